@@ -1,0 +1,91 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "BottomBar.h"
+#include "BrowserHost.h"
+#include "CaptionBar.h"
+#include "GObjectRef.h"
+#include "GamePageContainer.h"
+#include "HomePage.h"
+#include "MainWindowCommands.h"
+#include "OwnedWidget.h"
+#include "StartOptions.h"
+
+class CWebContext;
+
+// The program's one top-level window: undecorated, with a taskbar entry. It
+// owns the caption bar, the bottom bar and one page window per tab (the home
+// page first, then one container per open game), lays them out, and keeps
+// the three per-tab sequences in step with the caption bar's tabs.
+class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
+ public:
+  // app may be null (a window that belongs to no application, as in tests).
+  CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CStartOptions options);
+  ~CWebBrowserDlg();
+  CWebBrowserDlg(const CWebBrowserDlg&) = delete;
+  CWebBrowserDlg& operator=(const CWebBrowserDlg&) = delete;
+
+  // Builds and shows the window and its children.
+  bool OnInitDialog();
+
+  // Places the bars and every page window for the current client area.
+  void LayoutChildren();
+  void ToggleFullScreen() override;
+  int IsFullScreen() const override { return m_bFullScreen; }
+  // Hides the bars in full screen and shows them otherwise.
+  void UpdateBars();
+
+  // Brings the window forward, showing it if it was hidden: what starting
+  // the program a second time does.
+  void Present();
+
+  // Ends the window's run. Afterwards the application has no window left.
+  void EndDialog();
+  bool HasEnded() const { return m_bEnded; }
+
+  GtkWindow* GetWindow() const { return GTK_WINDOW(m_window.get()); }
+  CCaptionBar& CaptionBar() { return m_captionBar; }
+  const std::vector<CBrowserDialogBase*>& Pages() const { return m_pages; }
+  const std::vector<std::string>& GameKeys() const { return m_gameKeys; }
+  GtkWidget* PageWindow(size_t index) const;
+
+  // IBrowserHost
+  void SetPageLoading(CBrowserDialogBase* page) override;
+  void ClearPageTabText(CBrowserDialogBase* page) override;
+  void SetPageTitle(CBrowserDialogBase* page, const std::string& title) override;
+
+ private:
+  using PageWindowPtr = std::variant<std::unique_ptr<CHomePage>, std::unique_ptr<CGamePageContainer>>;
+
+  int FindPage(const CBrowserDialogBase* page) const;
+  CRect ClientRect() const;
+  void ResetPrivateSettings();
+  void OnDestroy();
+  static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
+
+  GtkApplication* const m_app;  // Not owned.
+  CWebContext& m_webContext;
+  const CStartOptions m_options;
+
+  int m_bFullScreen = 0;
+  int m_bMaximisedBeforeFullScreen = 0;
+  bool m_bEnded = false;
+
+  // Declared first, so destroyed last, after every child.
+  COwnedWidget m_window;
+  GtkWidget* m_client = nullptr;  // Owned by m_window.
+
+  std::vector<CBrowserDialogBase*> m_pages;  // Not owned.
+  std::vector<PageWindowPtr> m_pageWindows;
+  CCaptionBar m_captionBar;
+  CBottomBar m_bottomBar;
+  std::vector<std::string> m_gameKeys;
+  CGObjectRef<GdkPixbuf> m_hIcon;
+  CSignalConnection m_deleteConnection;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+class CBrowserDialogBase;
+
+// What a page needs of the window that shows it. Every call names the page
+// it is about; the host ignores pages it does not list.
+class IBrowserHost {
+ public:
+  // The page started a navigation: its tab reads "加载中...".
+  virtual void SetPageLoading(CBrowserDialogBase* page) = 0;
+  // A document of the page completed: its tab text is cleared ...
+  virtual void ClearPageTabText(CBrowserDialogBase* page) = 0;
+  // ... and then becomes that document's title.
+  virtual void SetPageTitle(CBrowserDialogBase* page, const std::string& title) = 0;
+
+ protected:
+  ~IBrowserHost() = default;
+};

@@ -1,0 +1,108 @@
+#include "WebContext.h"
+
+#include <gio/gio.h>
+
+#include "AppFolders.h"
+#include "BuildConfig.h"
+#include "GLibPtr.h"
+#include "MessageNames.h"
+#include "Resources.h"
+
+namespace {
+
+constexpr const char* kExtensionFile = "liborvane-webext.so";
+
+std::string BuildPath(const std::string& a, const std::string& b) {
+  return TakeGString(g_build_filename(a.c_str(), b.c_str(), nullptr));
+}
+
+}  // namespace
+
+CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::string& extensionDir)
+    : m_trustedOrigins(trustedOrigins) {
+  const std::string dataDir = BuildPath(AppFolders::DataFolder(), "webkit");
+  const std::string cacheDir = BuildPath(AppFolders::CacheFolder(), "webkit");
+  AppFolders::Ensure(dataDir);
+  AppFolders::Ensure(cacheDir);
+
+  m_dataManager = CGObjectRef<WebKitWebsiteDataManager>::Adopt(
+      webkit_website_data_manager_new("base-data-directory", dataDir.c_str(), "base-cache-directory",
+                                      cacheDir.c_str(), nullptr));
+  m_context = CGObjectRef<WebKitWebContext>::Adopt(
+      webkit_web_context_new_with_website_data_manager(m_dataManager.get()));
+  // The browser model keeps the disk cache, which the cache command clears.
+  webkit_web_context_set_cache_model(m_context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
+
+  // Without a storage file cookies live only in memory.
+  WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(m_dataManager.get());
+  const std::string cookieFile = BuildPath(dataDir, "cookies.sqlite");
+  webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+  webkit_web_context_set_web_extensions_directory(m_context.get(), extensionDir.c_str());
+  g_signal_connect(m_context.get(), "initialize-web-extensions", G_CALLBACK(OnInitializeWebExtensions), this);
+
+  webkit_web_context_register_uri_scheme(m_context.get(), kPortalScheme, OnPortalRequest, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, kPortalScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPortalScheme);
+
+  m_settings = CGObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
+  // Window requests are sent to the default browser (see the page), so
+  // scripts may ask for them without a click.
+  webkit_settings_set_javascript_can_open_windows_automatically(m_settings.get(), TRUE);
+  webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(m_settings.get(), FALSE);
+}
+
+CWebContext::~CWebContext() {
+  g_signal_handlers_disconnect_by_data(m_context.get(), this);
+}
+
+void CWebContext::OnInitializeWebExtensions(WebKitWebContext* context, gpointer self) {
+  const CTrustedOrigins& origins = static_cast<CWebContext*>(self)->m_trustedOrigins;
+  GVariantBuilder list;
+  g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
+  for (const std::string& origin : origins.Entries()) g_variant_builder_add(&list, "s", origin.c_str());
+  webkit_web_context_set_web_extensions_initialization_user_data(
+      context, g_variant_new(ExtensionData::kFormat, &list));
+}
+
+void CWebContext::OnPortalRequest(WebKitURISchemeRequest* request, gpointer) {
+  // orvane://portal/<path> is the file <path> of the portal folder in the
+  // resource bundle. The path is only ever a lookup key in that bundle.
+  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
+  GBytes* bytes = nullptr;
+  std::string path;
+  if (uri && g_strcmp0(g_uri_get_host(uri), "portal") == 0) {
+    path = g_uri_get_path(uri);
+    if (path.empty() || path == "/") path = "/index.html";
+    if (path.find("/..") == std::string::npos) bytes = Resources::Lookup(Resources::kPortalPrefix + path);
+  }
+  if (uri) g_uri_unref(uri);
+  if (!bytes) {
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "No such page");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  gsize size = 0;
+  const void* data = g_bytes_get_data(bytes, &size);
+  CGCharPtr contentType(g_content_type_guess(path.c_str(), static_cast<const guchar*>(data), size, nullptr));
+  CGCharPtr mime(g_content_type_get_mime_type(contentType.get()));
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(size),
+                                   mime ? mime.get() : "application/octet-stream");
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+std::string CWebContext::LocateExtensionDir() {
+  CGCharPtr exe(g_file_read_link("/proc/self/exe", nullptr));
+  if (exe) {
+    CGCharPtr exeDir(g_path_get_dirname(exe.get()));
+    const std::string beside = BuildPath(exeDir.get(), BuildConfig::kWebExtensionDirName);
+    if (g_file_test(BuildPath(beside, kExtensionFile).c_str(), G_FILE_TEST_EXISTS)) return beside;
+  }
+  return BuildConfig::kInstalledWebExtensionDir;
+}

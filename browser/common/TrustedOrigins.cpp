@@ -1,0 +1,72 @@
+#include "TrustedOrigins.h"
+
+#include <glib.h>
+
+#include <algorithm>
+
+namespace {
+
+std::string Lower(const char* s) {
+  char* lower = g_ascii_strdown(s, -1);
+  std::string result(lower);
+  g_free(lower);
+  return result;
+}
+
+int DefaultPort(const std::string& scheme) {
+  if (scheme == "http" || scheme == "ws") return 80;
+  if (scheme == "https" || scheme == "wss") return 443;
+  return -1;
+}
+
+// Opaque addresses compare whole, with the scheme in lower case and without
+// a fragment.
+std::string NormaliseOpaque(const std::string& uri) {
+  std::string result = uri.substr(0, uri.find('#'));
+  const auto colon = result.find(':');
+  if (colon != std::string::npos) result = Lower(result.substr(0, colon).c_str()) + result.substr(colon);
+  return result;
+}
+
+}  // namespace
+
+CTrustedOrigins::CTrustedOrigins(const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    if (entry.empty()) continue;
+    std::optional<std::string> origin = OriginOf(entry);
+    m_entries.push_back(origin ? *origin : NormaliseOpaque(entry));
+  }
+}
+
+CTrustedOrigins CTrustedOrigins::FromList(const std::string& list) {
+  std::vector<std::string> entries;
+  gchar** parts = g_strsplit(list.c_str(), ";", -1);
+  for (gchar** p = parts; *p; ++p) {
+    g_strstrip(*p);
+    entries.emplace_back(*p);
+  }
+  g_strfreev(parts);
+  return CTrustedOrigins(entries);
+}
+
+std::optional<std::string> CTrustedOrigins::OriginOf(const std::string& uri) {
+  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  if (!parsed) return std::nullopt;
+  std::optional<std::string> origin;
+  const char* host = g_uri_get_host(parsed);
+  if (host && *host) {
+    const std::string scheme = Lower(g_uri_get_scheme(parsed));
+    std::string serialised = scheme + "://" + Lower(host);
+    const int port = g_uri_get_port(parsed);
+    if (port != -1 && port != DefaultPort(scheme)) serialised += ":" + std::to_string(port);
+    origin = serialised;
+  }
+  g_uri_unref(parsed);
+  return origin;
+}
+
+bool CTrustedOrigins::Contains(const std::string& uri) const {
+  std::optional<std::string> origin = OriginOf(uri);
+  const std::string key = origin ? *origin : NormaliseOpaque(uri);
+  return std::find(m_entries.begin(), m_entries.end(), key) != m_entries.end();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gio/gio.h>
+
+#include <string>
+
+#include "GObjectRef.h"
+
+// The resources compiled into the program: strings, pictures and the demo
+// portal's files.
+namespace Resources {
+
+enum : int {
+  kIdAppIcon = 128,
+  kIdProductName = 138,
+};
+
+// Prefix of the demo portal's files inside the bundle.
+inline constexpr const char* kPortalPrefix = "/orvane/portal";
+
+// The built-in default of private.ini.
+inline constexpr const char* kDefaultPrivateIni = "/orvane/defaults/private.ini";
+
+// The string with that id; empty for an unknown id.
+std::string LoadString(int id);
+
+// The bytes stored at path, or null.
+GBytes* Lookup(const std::string& path);
+
+// The application icon (resource 128) at 128 × 128 pixels.
+CGObjectRef<GdkPixbuf> AppIcon();
+
+}  // namespace Resources

@@ -1,0 +1,11 @@
+#pragma once
+
+// What the bars may ask of the main window.
+class IMainWindowCommands {
+ public:
+  virtual void ToggleFullScreen() = 0;
+  virtual int IsFullScreen() const = 0;
+
+ protected:
+  ~IMainWindowCommands() = default;
+};
