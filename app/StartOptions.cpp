@@ -57,6 +57,13 @@ CStartCommand ParseStartCommand(const std::vector<std::string>& args) {
       return command;
     }
     const std::string name = arg.substr(0, arg.find('='));
+    std::string CStartOptions::*field = nullptr;
+    for (const OptionSpec& spec : kAddressOptions) {
+      if (name == spec.name) field = spec.field;
+    }
+    if (!field && name != kTrustedOrigin) {
+      return fail(arg.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument " + arg);
+    }
     std::string value;
     if (name.size() < arg.size()) {
       value = arg.substr(name.size() + 1);
@@ -65,22 +72,15 @@ CStartCommand ParseStartCommand(const std::vector<std::string>& args) {
     } else {
       return fail("option " + name + " needs a value");
     }
+    if (value.empty()) return fail("option " + name + " needs a value");
 
-    if (name == kTrustedOrigin) {
+    if (field) {
+      command.options.*field = value;
+    } else {
       if (!originsGiven) command.options.trustedOrigins.clear();
       originsGiven = true;
       command.options.trustedOrigins.push_back(value);
-      continue;
     }
-    bool known = false;
-    for (const OptionSpec& spec : kAddressOptions) {
-      if (name == spec.name) {
-        command.options.*spec.field = value;
-        known = true;
-      }
-    }
-    if (!known) return fail("unknown option " + name);
-    if (value.empty()) return fail("option " + name + " needs an address");
   }
   return command;
 }

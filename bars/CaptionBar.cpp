@@ -1,6 +1,7 @@
 #include "CaptionBar.h"
 
 #include "Screen.h"
+#include "WindowPlacement.h"
 
 void CCaptionBar::AddTab(const std::string& key, bool closable) {
   m_tabs.push_back(Tab{key, {}, closable});
@@ -39,18 +40,14 @@ GtkWindow* CCaptionBar::MainWindow() const {
 void CCaptionBar::Maximise() {
   GtkWindow* window = MainWindow();
   if (!window || m_bMaximised) return;
-  gtk_window_get_position(window, &m_restoreRect.x, &m_restoreRect.y);
-  gtk_window_get_size(window, &m_restoreRect.width, &m_restoreRect.height);
-  const CRect work = Screen::PrimaryWorkArea();
-  gtk_window_move(window, work.x, work.y);
-  gtk_window_resize(window, work.width, work.height);
+  m_restoreRect = WindowPlacement::Get(window);
+  WindowPlacement::Set(window, Screen::PrimaryWorkArea());
   m_bMaximised = true;
 }
 
 void CCaptionBar::Restore() {
   GtkWindow* window = MainWindow();
   if (!window || !m_bMaximised) return;
-  gtk_window_move(window, m_restoreRect.x, m_restoreRect.y);
-  gtk_window_resize(window, m_restoreRect.width, m_restoreRect.height);
+  WindowPlacement::Set(window, m_restoreRect);
   m_bMaximised = false;
 }

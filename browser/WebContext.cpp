@@ -99,10 +99,12 @@ void CWebContext::OnPortalRequest(WebKitURISchemeRequest* request, gpointer) {
 
 std::string CWebContext::LocateExtensionDir() {
   CGCharPtr exe(g_file_read_link("/proc/self/exe", nullptr));
-  if (exe) {
-    CGCharPtr exeDir(g_path_get_dirname(exe.get()));
-    const std::string beside = BuildPath(exeDir.get(), BuildConfig::kWebExtensionDirName);
-    if (g_file_test(BuildPath(beside, kExtensionFile).c_str(), G_FILE_TEST_EXISTS)) return beside;
-  }
-  return BuildConfig::kInstalledWebExtensionDir;
+  if (!exe) return {};
+  CGCharPtr exeDir(g_path_get_dirname(exe.get()));
+  const std::string beside = BuildPath(exeDir.get(), BuildConfig::kWebExtensionDirName);
+  if (g_file_test(BuildPath(beside, kExtensionFile).c_str(), G_FILE_TEST_EXISTS)) return beside;
+  const std::string installed = BuildPath(exeDir.get(), BuildConfig::kInstalledWebExtensionDir);
+  if (g_file_test(BuildPath(installed, kExtensionFile).c_str(), G_FILE_TEST_EXISTS)) return installed;
+  g_warning("The web extension was found neither in %s nor in %s", beside.c_str(), installed.c_str());
+  return installed;
 }

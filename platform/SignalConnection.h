@@ -7,7 +7,7 @@
 // forgotten.
 class CSignalConnection {
  public:
-  CSignalConnection() = default;
+  CSignalConnection() { g_weak_ref_init(&m_instance, nullptr); }
   CSignalConnection(gpointer instance, const char* signal, GCallback callback, gpointer data,
                     GConnectFlags flags = GConnectFlags(0));
   ~CSignalConnection();

@@ -3,6 +3,7 @@
 // included) with its title, which the program cannot see from its own
 // process.
 
+#include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
 #include "MessageNames.h"
@@ -71,4 +72,5 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   state.chromeWorld = webkit_script_world_new_with_name("orvane-chrome");
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
                    nullptr);
+  g_debug("Web extension ready in web process %d, %zu trusted origins", static_cast<int>(getpid()), origins.size());
 }

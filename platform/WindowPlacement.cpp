@@ -1,0 +1,53 @@
+#include "WindowPlacement.h"
+
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+namespace {
+
+// _NET_MOVERESIZE_WINDOW flags: north-west gravity, all four values given,
+// source indication "pager" (a move the user asked for).
+constexpr long kNorthWestGravity = 1;
+constexpr long kAllValues = (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11);
+constexpr long kSourceUser = 2L << 12;
+
+}  // namespace
+
+namespace WindowPlacement {
+
+CRect Get(GtkWindow* window) {
+  CRect r;
+  gtk_window_get_position(window, &r.x, &r.y);
+  gtk_window_get_size(window, &r.width, &r.height);
+  return r;
+}
+
+void Set(GtkWindow* window, const CRect& rect) {
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+  const bool viaWindowManager = gdkWindow && GDK_IS_X11_WINDOW(gdkWindow) &&
+                                gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+                                gdk_x11_screen_supports_net_wm_hint(
+                                    screen, gdk_atom_intern_static_string("_NET_MOVERESIZE_WINDOW"));
+  if (!viaWindowManager) {
+    gtk_window_move(window, rect.x, rect.y);
+    gtk_window_resize(window, rect.width, rect.height);
+    return;
+  }
+  Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = GDK_WINDOW_XID(gdkWindow);
+  event.xclient.message_type = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = kNorthWestGravity | kAllValues | kSourceUser;
+  event.xclient.data.l[1] = rect.x;
+  event.xclient.data.l[2] = rect.y;
+  event.xclient.data.l[3] = rect.width;
+  event.xclient.data.l[4] = rect.height;
+  XSendEvent(display, GDK_WINDOW_XID(gdk_screen_get_root_window(screen)), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
+}  // namespace WindowPlacement

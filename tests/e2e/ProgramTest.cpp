@@ -1,0 +1,254 @@
+// The built program itself, started as a user would start it, on the test
+// session's display (or on a screen of the test's own) with a window
+// manager, and observed from outside.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+
+#include "BuildConfig.h"
+#include "MainLoop.h"
+#include "RunningProgram.h"
+#include "TempDir.h"
+#include "TestServer.h"
+
+namespace {
+
+struct CWindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::string mapState;
+};
+
+int Field(const std::string& text, const std::string& label) {
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex(label + ":\\s*(-?\\d+)"))) return -99999;
+  return std::stoi(m[1]);
+}
+
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"home", "config", "cache", "data"}) g_mkdir_with_parents((m_root / folder).c_str(), 0700);
+    m_env = {{"HOME", m_root / "home"},           {"XDG_CONFIG_HOME", m_root / "config"},
+             {"XDG_CACHE_HOME", m_root / "cache"}, {"XDG_DATA_HOME", m_root / "data"},
+             {"G_MESSAGES_DEBUG", "Orvane-WebExtension"}};
+    // A bus of the test's own, so each test's program is the only copy on it.
+    m_bus = std::make_unique<CBackgroundProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"},
+        std::map<std::string, std::string>{}, m_root / "bus");
+    ASSERT_TRUE(RunUntil([this] { return m_bus->Output().find('\n') != std::string::npos; }));
+    m_env["DBUS_SESSION_BUS_ADDRESS"] = m_bus->Output().substr(0, m_bus->Output().find('\n'));
+    m_server.AddPage("/portal", "<title>Portal</title><p>portal</p>");
+  }
+
+  std::unique_ptr<CBackgroundProcess> Start(std::vector<std::string> args = {},
+                                            const std::map<std::string, std::string>& extraEnv = {},
+                                            const std::string& program = ORVANE_TEST_PROGRAM) {
+    args.insert(args.begin(), program);
+    std::map<std::string, std::string> env = m_env;
+    for (const auto& [name, value] : extraEnv) env[name] = value;
+    return std::make_unique<CBackgroundProcess>(args, env, m_root / ("output-" + std::to_string(++m_runs)));
+  }
+
+  std::unique_ptr<CBackgroundProcess> StartOnTestPortal() { return Start({"--home", m_server.Url("/portal")}); }
+
+  // The program's main window, found by its process and title.
+  std::string FindWindow(const CBackgroundProcess& program, const std::string& display = "") {
+    std::string id;
+    RunUntil([&] {
+      const CCommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--pid",
+                                           std::to_string(program.Pid()), "--name", "^Orvane$"},
+                                          DisplayEnv(display));
+      id = r.out.substr(0, r.out.find('\n'));
+      return !id.empty() || !program.Running();
+    });
+    return id;
+  }
+
+  CWindowGeometry Geometry(const std::string& window, const std::string& display = "") {
+    const std::string info = RunCommand({"xwininfo", "-id", window}, DisplayEnv(display)).out;
+    CWindowGeometry g{Field(info, "Absolute upper-left X"), Field(info, "Absolute upper-left Y"),
+                      Field(info, "Width"), Field(info, "Height")};
+    std::smatch m;
+    if (std::regex_search(info, m, std::regex("Map State:\\s*(\\w+)"))) g.mapState = m[1];
+    return g;
+  }
+
+  bool WaitForGeometry(const std::string& window, int x, int y, int w, int h, const std::string& display = "") {
+    return RunUntil([&] {
+      const CWindowGeometry g = Geometry(window, display);
+      return g.x == x && g.y == y && g.width == w && g.height == h;
+    }, 10000);
+  }
+
+  static std::map<std::string, std::string> DisplayEnv(const std::string& display) {
+    if (display.empty()) return {};
+    return {{"DISPLAY", display}};
+  }
+
+  // Asks the window to close, as the window manager's close does.
+  static void Close(const std::string& window, const std::string& display = "") {
+    RunCommand({"wmctrl", "-i", "-c", window}, DisplayEnv(display));
+  }
+
+  CTempDir m_root;
+  CTestServer m_server;
+  std::map<std::string, std::string> m_env;
+  std::unique_ptr<CBackgroundProcess> m_bus;
+  int m_runs = 0;
+};
+
+TEST_F(ProgramTest, OpensCentredAndUndecoratedLoadsTheHomePageAndEndsWithStatusZero) {
+  // A hand-edited private.ini is put back to the built-in bytes at start.
+  const std::string settings = m_root / "home/Documents/Orvane";
+  g_mkdir_with_parents(settings.c_str(), 0700);
+  WriteFile(settings + "/private.ini", "[Default]\r\ninv=999999\r\nmine=1\r\n");
+
+  auto program = StartOnTestPortal();
+  const std::string window = FindWindow(*program);
+  ASSERT_FALSE(window.empty()) << program->Output();
+
+  // 1028 × 898, centred on 1366 × 768: partly above the screen.
+  EXPECT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898)) << Geometry(window).x << "," << Geometry(window).y;
+  const std::string props = RunCommand({"xprop", "-id", window}).out;
+  EXPECT_NE(props.find("WM_NAME(UTF8_STRING) = \"Orvane\""), std::string::npos) << props;
+  // Motif hints: decorations given (flag 2), and none of them.
+  EXPECT_NE(props.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0"), std::string::npos) << props;
+  // A normal window, so it has a taskbar entry.
+  EXPECT_NE(props.find("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL"), std::string::npos) << props;
+  EXPECT_EQ(props.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << props;
+  EXPECT_NE(props.find("_NET_WM_ICON(CARDINAL)"), std::string::npos);
+
+  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/portal") == 1; }));
+  EXPECT_EQ(ReadFile(settings + "/private.ini"), std::string("[Default]\r\ninv=") + BuildConfig::kInviteCode + "\r\n");
+  // The web process extension was found beside the program.
+  EXPECT_TRUE(RunUntil([&] { return program->Output().find("Web extension ready") != std::string::npos; }))
+      << program->Output();
+
+  Close(window);
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
+TEST_F(ProgramTest, ASecondStartBringsTheRunningWindowForwardInstead) {
+  auto first = StartOnTestPortal();
+  const std::string window = FindWindow(*first);
+  ASSERT_FALSE(window.empty()) << first->Output();
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/portal") == 1; }));
+  RunCommand({"xdotool", "windowminimize", window});
+  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState != "IsViewable"; }));
+
+  auto second = StartOnTestPortal();
+  EXPECT_EQ(second->WaitForExit(15000), 0) << second->Output();
+  EXPECT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
+  EXPECT_TRUE(first->Running());
+  // The second copy loaded nothing of its own.
+  EXPECT_EQ(m_server.RequestCount("/portal"), 1);
+
+  Close(window);
+  EXPECT_EQ(first->WaitForExit(15000), 0) << first->Output();
+}
+
+TEST_F(ProgramTest, StartsWithoutASessionBus) {
+  m_env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (m_root / "no-bus-here");
+  auto program = StartOnTestPortal();
+  const std::string window = FindWindow(*program);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  Close(window);
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
+TEST_F(ProgramTest, CookiesOfThePortalSurviveARestart) {
+  m_server.AddPage("/portal", "<title>Portal</title>", "text/html; charset=utf-8",
+                   {{"Set-Cookie", "session=kept-42; Max-Age=86400; Path=/"}});
+  for (int run = 1; run <= 2; ++run) {
+    auto program = StartOnTestPortal();
+    const std::string window = FindWindow(*program);
+    ASSERT_FALSE(window.empty()) << program->Output();
+    ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/portal") == run; }));
+    Close(window);
+    ASSERT_EQ(program->WaitForExit(15000), 0) << program->Output();
+  }
+  ASSERT_EQ(m_server.Requests().size(), 2u);
+  EXPECT_EQ(m_server.Requests()[0].cookie, "");
+  EXPECT_EQ(m_server.Requests()[1].cookie, "session=kept-42");
+  EXPECT_FALSE(ReadFile(m_root / "data/orvane/webkit/cookies.sqlite").empty());
+}
+
+TEST_F(ProgramTest, AnInstalledCopyFindsItsWebExtensionAndDesktopFiles) {
+  const std::string prefix = m_root / "prefix";
+  const CCommandResult install = RunCommand({"cmake", "--install", ORVANE_TEST_BUILD_DIR, "--prefix", prefix});
+  ASSERT_EQ(install.exitStatus, 0) << install.out;
+  EXPECT_FALSE(ReadFile(prefix + "/share/applications/orvane.desktop").empty());
+  EXPECT_FALSE(ReadFile(prefix + "/share/icons/hicolor/128x128/apps/orvane.png").empty());
+  EXPECT_FALSE(ReadFile(prefix + "/share/icons/hicolor/48x48/apps/orvane.png").empty());
+
+  auto program = Start({"--home", m_server.Url("/portal")}, {}, prefix + "/bin/orvane");
+  const std::string window = FindWindow(*program);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  EXPECT_TRUE(RunUntil([&] { return program->Output().find("Web extension ready") != std::string::npos; }))
+      << program->Output();
+  Close(window);
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
+TEST_F(ProgramTest, OnAScreenSmallerThanTheWindowItStartsPartlyOffScreen) {
+  // A screen of this test's own, 800 × 600, with its own window manager.
+  auto xvfb = std::make_unique<CBackgroundProcess>(
+      std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+      std::map<std::string, std::string>{}, m_root / "xvfb");
+  // The server writes its display number on a line of its own, among its
+  // other messages.
+  std::smatch number;
+  std::string output;
+  ASSERT_TRUE(RunUntil([&] {
+    output = xvfb->Output();
+    return std::regex_search(output, number, std::regex("(^|\n)(\\d+)\n"));
+  })) << output;
+  const std::string display = ":" + number[2].str();
+  auto wm = std::make_unique<CBackgroundProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                                 DisplayEnv(display), m_root / "openbox");
+  ASSERT_TRUE(RunUntil([&] {
+    return RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, DisplayEnv(display)).out.find("window id") !=
+           std::string::npos;
+  }));
+
+  auto program = Start({"--home", m_server.Url("/portal")}, DisplayEnv(display));
+  const std::string window = FindWindow(*program, display);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  EXPECT_TRUE(WaitForGeometry(window, -114, -149, 1028, 898, display))
+      << Geometry(window, display).x << "," << Geometry(window, display).y;
+  Close(window, display);
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<std::string> args;
+  int exitStatus;
+  const char* output;
+};
+
+class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, AnswersWithoutADisplay) {
+  const CommandLineCase& c = GetParam();
+  std::vector<std::string> argv{ORVANE_TEST_PROGRAM};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  // Output of both streams, with no display to open.
+  std::vector<std::string> shell{"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh"};
+  shell.insert(shell.end(), argv.begin(), argv.end());
+  const CCommandResult result = RunCommand(shell, {{"DISPLAY", ""}});
+  EXPECT_EQ(result.exitStatus, c.exitStatus);
+  EXPECT_NE(result.out.find(c.output), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CommandLineTest,
+    testing::Values(CommandLineCase{"Help", {"--help"}, 0, "--trusted-origin ORIGIN"},
+                    CommandLineCase{"Version", {"--version"}, 0, "Orvane 1.0.0.8"},
+                    CommandLineCase{"Unknown", {"--bogus"}, 2, "unknown option --bogus"},
+                    CommandLineCase{"NoDisplay", {}, 1, "cannot open the display"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "MainLoop.h"
+#include "Screen.h"
+#include "TestServer.h"
+#include "WebBrowserDlg.h"
+#include "WebContext.h"
+
+namespace {
+
+CRect WindowRect(GtkWindow* window) {
+  CRect r;
+  gtk_window_get_position(window, &r.x, &r.y);
+  gtk_window_get_size(window, &r.width, &r.height);
+  return r;
+}
+
+CRect Allocation(GtkWidget* widget) {
+  GtkAllocation a;
+  gtk_widget_get_allocation(widget, &a);
+  return CRect{a.x, a.y, a.width, a.height};
+}
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_server.AddPage("/portal", "<title>Portal</title><p>portal</p>");
+    CStartOptions options = CStartOptions::Defaults();
+    options.homeUrl = m_server.Url("/portal");
+    m_context = std::make_unique<CWebContext>(options.EffectiveTrustedOrigins(), ORVANE_TEST_WEBEXT_DIR);
+    m_dlg = std::make_unique<CWebBrowserDlg>(nullptr, *m_context, options);
+    ASSERT_TRUE(m_dlg->OnInitDialog());
+  }
+
+  void TearDown() override {
+    m_dlg.reset();
+    m_context.reset();
+  }
+
+  bool WaitForWindowRect(const CRect& expected) {
+    return RunUntil([&] { return WindowRect(m_dlg->GetWindow()) == expected; });
+  }
+
+  CTestServer m_server;
+  std::unique_ptr<CWebContext> m_context;
+  std::unique_ptr<CWebBrowserDlg> m_dlg;
+};
+
+TEST_F(MainWindowTest, StartsWithTheHomeTabShowingThePortal) {
+  EXPECT_EQ(m_dlg->GameKeys(), std::vector<std::string>{""});
+  ASSERT_EQ(m_dlg->Pages().size(), 1u);
+  EXPECT_EQ(m_dlg->CaptionBar().TabCount(), 1);
+  EXPECT_EQ(m_dlg->CaptionBar().GetCurrentTab(), 0);
+  EXPECT_TRUE(gtk_widget_get_visible(m_dlg->PageWindow(0)));
+  EXPECT_STREQ(gtk_window_get_title(m_dlg->GetWindow()), "Orvane");
+  EXPECT_FALSE(gtk_window_get_decorated(m_dlg->GetWindow()));
+
+  // The home page loads its address by itself; its tab shows the title.
+  ASSERT_TRUE(RunUntil([&] { return m_dlg->CaptionBar().TabText(0) == "Portal"; }))
+      << "tab text: " << m_dlg->CaptionBar().TabText(0);
+  EXPECT_EQ(m_server.RequestCount("/portal"), 1);
+}
+
+TEST_F(MainWindowTest, LaysOutTheBarsAndThePageArea) {
+  const CRect screen = Screen::PrimaryGeometry();
+  const CRect first{screen.width / 2 - 514, screen.height / 2 - 449, 1028, 898};
+  ASSERT_TRUE(WaitForWindowRect(first)) << WindowRect(m_dlg->GetWindow());
+  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 802; }));
+  EXPECT_EQ(Allocation(m_dlg->CaptionBar().GetWidget()), (CRect{0, 0, 1028, 60}));
+  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{0, 60, 1028, 802}));
+}
+
+TEST_F(MainWindowTest, FullScreenTakesTheWorkAreaAndGivesTheRectangleBack) {
+  const CRect screen = Screen::PrimaryGeometry();
+  const CRect first{screen.width / 2 - 514, screen.height / 2 - 449, 1028, 898};
+  ASSERT_TRUE(WaitForWindowRect(first)) << WindowRect(m_dlg->GetWindow());
+  const CRect work = Screen::PrimaryWorkArea();
+
+  m_dlg->ToggleFullScreen();
+  EXPECT_EQ(m_dlg->IsFullScreen(), 1);
+  EXPECT_TRUE(m_dlg->CaptionBar().IsMaximised());
+  ASSERT_TRUE(WaitForWindowRect(work)) << WindowRect(m_dlg->GetWindow()) << " work area " << work;
+  EXPECT_FALSE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
+  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)) == CRect{0, 0, work.width, work.height}; }))
+      << Allocation(m_dlg->PageWindow(0));
+
+  // A resize in full screen keeps the bars hidden and the page over all.
+  gtk_window_resize(m_dlg->GetWindow(), work.width - 100, work.height - 50);
+  ASSERT_TRUE(RunUntil(
+      [&] { return Allocation(m_dlg->PageWindow(0)) == CRect{0, 0, work.width - 100, work.height - 50}; }))
+      << Allocation(m_dlg->PageWindow(0));
+  EXPECT_FALSE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
+
+  m_dlg->ToggleFullScreen();
+  EXPECT_EQ(m_dlg->IsFullScreen(), 0);
+  EXPECT_FALSE(m_dlg->CaptionBar().IsMaximised());
+  ASSERT_TRUE(WaitForWindowRect(first)) << WindowRect(m_dlg->GetWindow());
+  EXPECT_TRUE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
+  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 802; }));
+  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{0, 60, 1028, 802}));
+}
+
+TEST_F(MainWindowTest, LeavingFullScreenKeepsAMaximisedWindowMaximised) {
+  const CRect work = Screen::PrimaryWorkArea();
+  m_dlg->CaptionBar().Maximise();
+  ASSERT_TRUE(WaitForWindowRect(work));
+
+  m_dlg->ToggleFullScreen();
+  m_dlg->ToggleFullScreen();
+  EXPECT_TRUE(m_dlg->CaptionBar().IsMaximised());
+  RunFor(300);
+  EXPECT_EQ(WindowRect(m_dlg->GetWindow()), work);
+  EXPECT_TRUE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
+}
+
+}  // namespace

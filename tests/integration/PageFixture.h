@@ -1,0 +1,72 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BrowserDialogBase.h"
+#include "BrowserHost.h"
+#include "OwnedWidget.h"
+#include "TestServer.h"
+#include "WebContext.h"
+
+// Stands in for the main window: writes down what each page reports, as
+// "loading", "clear" and "title:<text>".
+class CRecordingHost : public IBrowserHost {
+ public:
+  void SetPageLoading(CBrowserDialogBase* page) override { m_events.push_back({page, "loading"}); }
+  void ClearPageTabText(CBrowserDialogBase* page) override { m_events.push_back({page, "clear"}); }
+  void SetPageTitle(CBrowserDialogBase* page, const std::string& title) override {
+    m_events.push_back({page, "title:" + title});
+  }
+
+  std::vector<std::string> EventsOf(const CBrowserDialogBase* page) const;
+  bool Saw(const CBrowserDialogBase* page, const std::string& event) const;
+  void Forget() { m_events.clear(); }
+
+ private:
+  struct Event {
+    const CBrowserDialogBase* page;
+    std::string what;
+  };
+  std::vector<Event> m_events;
+};
+
+// A window on the test display with a child area for pages, the program's
+// web context (its web extension from the build tree, the test server's
+// origin trusted), and a test server.
+class CPageFixture : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A page shown over the whole area, reporting to m_host.
+  CBrowserDialogBase& AddPage();
+
+  // Waits until page has reported event.
+  ::testing::AssertionResult WaitFor(const CBrowserDialogBase& page, const std::string& event, int timeoutMs = 15000);
+
+  // Shows the window and waits until it has the focus.
+  void ShowAndFocus();
+
+  CTestServer m_server;
+  CRecordingHost m_host;
+  std::unique_ptr<CWebContext> m_context;
+  COwnedWidget m_window;
+  GtkWidget* m_area = nullptr;  // Owned by m_window.
+  std::vector<std::unique_ptr<CBrowserDialogBase>> m_pages;
+};
+
+// Runs script in the page's main frame and returns its result as a string
+// ("<exception: ...>" when it threw).
+std::string RunScript(WebKitWebView* view, const std::string& script);
+
+// The first widget of that type below root, or null.
+GtkWidget* FindDescendant(GtkWidget* root, GType type);
+
+// Runs xdotool with args, for real input on the test display.
+void XdoTool(const std::vector<std::string>& args);

@@ -1,0 +1,55 @@
+#include "TempDir.h"
+
+#include <glib.h>
+#include <gio/gio.h>
+
+#include <stdexcept>
+
+namespace {
+
+void RemoveTree(GFile* file) {
+  GFileEnumerator* children = g_file_enumerate_children(file, G_FILE_ATTRIBUTE_STANDARD_NAME,
+                                                        G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
+  if (children) {
+    GFileInfo* info = nullptr;
+    GFile* child = nullptr;
+    while (g_file_enumerator_iterate(children, &info, &child, nullptr, nullptr) && info) RemoveTree(child);
+    g_object_unref(children);
+  }
+  g_file_delete(file, nullptr, nullptr);
+}
+
+}  // namespace
+
+CTempDir::CTempDir() {
+  GError* error = nullptr;
+  char* path = g_dir_make_tmp("orvane-test-XXXXXX", &error);
+  if (!path) {
+    std::string message = error->message;
+    g_error_free(error);
+    throw std::runtime_error(message);
+  }
+  m_path = path;
+  g_free(path);
+}
+
+CTempDir::~CTempDir() {
+  GFile* root = g_file_new_for_path(m_path.c_str());
+  RemoveTree(root);
+  g_object_unref(root);
+}
+
+std::string ReadFile(const std::string& path) {
+  char* contents = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return {};
+  std::string result(contents, length);
+  g_free(contents);
+  return result;
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  if (!g_file_set_contents(path.c_str(), content.data(), static_cast<gssize>(content.size()), nullptr)) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}

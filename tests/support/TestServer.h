@@ -1,0 +1,48 @@
+#pragma once
+
+#include <libsoup/soup.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// An HTTP server on 127.0.0.1 (a port of its own) serving pages that a test
+// defines, and remembering what was asked of it. It runs on the default main
+// context, so tests serve while they wait.
+class CTestServer {
+ public:
+  struct Request {
+    std::string path;
+    std::string cookie;  // The Cookie header, if any.
+  };
+
+  CTestServer();
+  ~CTestServer();
+  CTestServer(const CTestServer&) = delete;
+  CTestServer& operator=(const CTestServer&) = delete;
+
+  // Serves body at path (with extra response headers, if any).
+  void AddPage(const std::string& path, const std::string& body, const std::string& contentType = "text/html; charset=utf-8",
+               const std::map<std::string, std::string>& headers = {});
+
+  // "http://127.0.0.1:PORT" + path.
+  std::string Url(const std::string& path) const;
+  // Just the origin, "http://127.0.0.1:PORT".
+  std::string Origin() const { return Url(""); }
+
+  int RequestCount(const std::string& path) const;
+  const std::vector<Request>& Requests() const { return m_requests; }
+
+ private:
+  struct Page {
+    std::string body;
+    std::string contentType;
+    std::map<std::string, std::string> headers;
+  };
+  static void OnRequest(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
+
+  SoupServer* m_server = nullptr;
+  int m_port = 0;
+  std::map<std::string, Page> m_pages;
+  std::vector<Request> m_requests;
+};
