@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 #include <regex>
 
@@ -227,6 +229,8 @@ struct CommandLineCase {
   std::vector<std::string> args;
   int exitStatus;
   const char* output;
+
+  friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};

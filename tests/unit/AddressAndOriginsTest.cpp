@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "Address.h"
 #include "TrustedOrigins.h"
 
@@ -8,6 +10,7 @@ namespace {
 struct SchemeCase {
   const char* input;
   const char* expected;
+  friend void PrintTo(const SchemeCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
 };
 
 class DefaultSchemeTest : public testing::TestWithParam<SchemeCase> {};
@@ -42,6 +45,8 @@ struct OriginCase {
   const char* list;
   const char* uri;
   bool trusted;
+
+  friend void PrintTo(const OriginCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TrustedOriginsTest : public testing::TestWithParam<OriginCase> {};

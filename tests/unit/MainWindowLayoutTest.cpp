@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "GamePageContainer.h"
 #include "MainWindowLayout.h"
 
@@ -10,6 +12,8 @@ struct PlacementCase {
   int screenWidth;
   int screenHeight;
   CPoint expected;
+
+  friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InitialPositionTest : public testing::TestWithParam<PlacementCase> {};
@@ -34,6 +38,8 @@ struct LayoutCase {
   CRect client;
   bool fullScreen;
   MainWindowLayout::CAreas expected;
+
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MainLayoutTest : public testing::TestWithParam<LayoutCase> {};
@@ -63,6 +69,8 @@ struct ContainerCase {
   int height;
   CGamePageContainer::Layout initial;
   CGamePageContainer::Layout resized;
+
+  friend void PrintTo(const ContainerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContainerLayoutTest : public testing::TestWithParam<ContainerCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "BuildConfig.h"
 #include "StartOptions.h"
 
@@ -57,6 +59,8 @@ struct CommandCase {
   std::vector<std::string> args;
   Action action;
   const char* errorPart;
+
+  friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StartCommandTest : public testing::TestWithParam<CommandCase> {};
