@@ -92,8 +92,7 @@ bool CWebBrowserDlg::OnInitDialog() {
 }
 
 void CWebBrowserDlg::ResetPrivateSettings() {
-  const std::string path =
-      TakeGString(g_build_filename(AppFolders::SettingsFolder().c_str(), "private.ini", nullptr));
+  const std::string path = AppFolders::PrivateIniPath();
   GBytes* builtIn = Resources::Lookup(Resources::kDefaultPrivateIni);
   PrivateIni::ResetFromDefault(path, builtIn);
   if (builtIn) g_bytes_unref(builtIn);
@@ -157,6 +156,17 @@ void CWebBrowserDlg::ClearPageTabText(CBrowserDialogBase* page) {
 void CWebBrowserDlg::SetPageTitle(CBrowserDialogBase* page, const std::string& title) {
   const int index = FindPage(page);
   if (index >= 0) m_captionBar.SetTabText(m_gameKeys[index], title);
+}
+
+void CWebBrowserDlg::OnUserLogin(const std::optional<std::string>& userId, const std::optional<std::string>&,
+                                 const std::optional<std::string>&) {
+  m_userId = userId;
+}
+
+void CWebBrowserDlg::OnUserLogout() { m_userId.reset(); }
+
+void CWebBrowserDlg::OpenGame(const std::string& key) {
+  g_message("A page asked for the game at %s", key.c_str());
 }
 
 void CWebBrowserDlg::EndDialog() {

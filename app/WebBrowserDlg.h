@@ -59,6 +59,12 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   void SetPageLoading(CBrowserDialogBase* page) override;
   void ClearPageTabText(CBrowserDialogBase* page) override;
   void SetPageTitle(CBrowserDialogBase* page, const std::string& title) override;
+  void OnUserLogin(const std::optional<std::string>& userId, const std::optional<std::string>& displayName,
+                   const std::optional<std::string>& avatarUrl) override;
+  void OnUserLogout() override;
+  void OpenGame(const std::string& key) override;
+  // The logged-in user; none when nobody is.
+  const std::optional<std::string>& UserId() const { return m_userId; }
 
  private:
   using PageWindowPtr = std::variant<std::unique_ptr<CHomePage>, std::unique_ptr<CGamePageContainer>>;
@@ -86,6 +92,7 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   CCaptionBar m_captionBar;
   CBottomBar m_bottomBar;
   std::vector<std::string> m_gameKeys;
+  std::optional<std::string> m_userId;
   CGObjectRef<GdkPixbuf> m_hIcon;
   CSignalConnection m_deleteConnection;
 };

@@ -13,10 +13,6 @@
 
 namespace {
 
-std::string PrivateIniPath() {
-  return TakeGString(g_build_filename(AppFolders::SettingsFolder().c_str(), "private.ini", nullptr));
-}
-
 // Navigations to "javascript..." addresses run script in the page and load
 // nothing, so they do not count as loading.
 bool StartsWithJavascript(const std::string& url) {
@@ -26,7 +22,7 @@ bool StartsWithJavascript(const std::string& url) {
 }  // namespace
 
 CBrowserDialogBase::CBrowserDialogBase(CWebContext& context)
-    : m_strPrivateIniPath(PrivateIniPath()), m_context(context) {}
+    : m_strPrivateIniPath(AppFolders::PrivateIniPath()), m_context(context) {}
 
 CBrowserDialogBase::~CBrowserDialogBase() {
   m_connections.clear();
@@ -132,18 +128,53 @@ gboolean CBrowserDialogBase::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision
   return FALSE;
 }
 
+namespace {
+
+std::optional<std::string> MaybeStringAt(GVariant* tuple, gsize index) {
+  GVariant* maybe = g_variant_get_child_value(tuple, index);
+  GVariant* inner = g_variant_get_maybe(maybe);
+  std::optional<std::string> result;
+  if (inner) result = g_variant_get_string(inner, nullptr);
+  if (inner) g_variant_unref(inner);
+  g_variant_unref(maybe);
+  return result;
+}
+
+bool Is(GVariant* params, const char* type) { return params && g_variant_is_of_type(params, G_VARIANT_TYPE(type)); }
+
+}  // namespace
+
 gboolean CBrowserDialogBase::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   auto* self = static_cast<CBrowserDialogBase*>(data);
-  if (g_strcmp0(webkit_user_message_get_name(message), MessageNames::kDocumentCompleted) != 0) return FALSE;
+  const char* name = webkit_user_message_get_name(message);
   GVariant* params = webkit_user_message_get_parameters(message);
-  std::optional<std::string> title;
-  if (params && g_variant_is_of_type(params, G_VARIANT_TYPE("(s)"))) {
-    const char* text = nullptr;
-    g_variant_get(params, "(&s)", &text);
-    title = text;
+  if (g_strcmp0(name, MessageNames::kDocumentCompleted) == 0) {
+    std::optional<std::string> title;
+    if (Is(params, "(s)")) {
+      const char* text = nullptr;
+      g_variant_get(params, "(&s)", &text);
+      title = text;
+    }
+    self->OnDocumentComplete(title);
+    return TRUE;
   }
-  self->OnDocumentComplete(title);
-  return TRUE;
+  // The script bridge's forwarding methods. Pages never reach the main
+  // window when the page has no owner.
+  IBrowserHost* host = self->m_pMainDlg;
+  if (g_strcmp0(name, MessageNames::kLogin) == 0 && Is(params, "(msmsms)")) {
+    if (host) host->OnUserLogin(MaybeStringAt(params, 0), MaybeStringAt(params, 1), MaybeStringAt(params, 2));
+    return TRUE;
+  }
+  if (g_strcmp0(name, MessageNames::kLogout) == 0) {
+    if (host) host->OnUserLogout();
+    return TRUE;
+  }
+  if (g_strcmp0(name, MessageNames::kOpenGame) == 0 && Is(params, "(ms)")) {
+    if (host) host->OpenGame(MaybeStringAt(params, 0).value_or(std::string()));
+    return TRUE;
+  }
+  g_warning("Unknown message \"%s\" from a web process", name);
+  return FALSE;
 }
 
 gboolean CBrowserDialogBase::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 class CBrowserDialogBase;
@@ -14,6 +15,14 @@ class IBrowserHost {
   virtual void ClearPageTabText(CBrowserDialogBase* page) = 0;
   // ... and then becomes that document's title.
   virtual void SetPageTitle(CBrowserDialogBase* page, const std::string& title) = 0;
+
+  // A page's script reported a login (null strings stay null) ...
+  virtual void OnUserLogin(const std::optional<std::string>& userId, const std::optional<std::string>& displayName,
+                           const std::optional<std::string>& avatarUrl) = 0;
+  // ... or a logout.
+  virtual void OnUserLogout() = 0;
+  // A page's script asked for the game at this address.
+  virtual void OpenGame(const std::string& key) = 0;
 
  protected:
   ~IBrowserHost() = default;

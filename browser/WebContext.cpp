@@ -6,6 +6,7 @@
 #include "BuildConfig.h"
 #include "GLibPtr.h"
 #include "MessageNames.h"
+#include "ProfileStore.h"
 #include "Resources.h"
 
 namespace {
@@ -65,7 +66,8 @@ void CWebContext::OnInitializeWebExtensions(WebKitWebContext* context, gpointer 
   g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
   for (const std::string& origin : origins.Entries()) g_variant_builder_add(&list, "s", origin.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(
-      context, g_variant_new(ExtensionData::kFormat, &list));
+      context, g_variant_new(ExtensionData::kFormat, &list, CProfileStore::DefaultPath().c_str(),
+                             AppFolders::PrivateIniPath().c_str()));
 }
 
 void CWebContext::OnPortalRequest(WebKitURISchemeRequest* request, gpointer) {

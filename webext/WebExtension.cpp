@@ -1,12 +1,17 @@
 // The program's web process extension, loaded by the web engine into every
-// web process of the program. It reports each completed document (frames
-// included) with its title, which the program cannot see from its own
-// process.
+// web process of the program. It publishes window.external in every frame
+// whose document comes from a trusted origin, and reports each completed
+// document (frames included) with its title, which the program cannot see
+// from its own process.
 
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <memory>
+
 #include "MessageNames.h"
+#include "ProfileStore.h"
+#include "ScriptBridge.h"
 #include "TrustedOrigins.h"
 
 namespace {
@@ -16,6 +21,8 @@ struct ExtensionState {
   // The program's own script world: its listeners are invisible to pages.
   WebKitScriptWorld* chromeWorld = nullptr;
   CTrustedOrigins trustedOrigins;
+  std::unique_ptr<CProfileStore> profile;
+  CBridgeStores stores;
 };
 
 ExtensionState& State() {
@@ -23,17 +30,46 @@ ExtensionState& State() {
   return state;
 }
 
-void ReportDocumentCompleted(const char* title, gpointer pageIdPointer) {
-  const auto pageId = static_cast<guint64>(GPOINTER_TO_SIZE(pageIdPointer));
+void SendToView(guint64 pageId, const char* name, GVariant* parameters) {
   WebKitWebPage* page = webkit_web_extension_get_page(State().extension, pageId);
-  if (!page) return;
-  WebKitUserMessage* message =
-      webkit_user_message_new(MessageNames::kDocumentCompleted, g_variant_new("(s)", title ? title : ""));
-  webkit_web_page_send_message_to_view(page, message, nullptr, nullptr, nullptr);
+  if (!page) {
+    if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
+    return;
+  }
+  webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, parameters), nullptr, nullptr, nullptr);
 }
 
-// Runs for every new document of every frame, before any of its scripts.
-void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+GVariant* MaybeString(const std::optional<std::string>& value) {
+  return g_variant_new_maybe(G_VARIANT_TYPE_STRING, value ? g_variant_new_string(value->c_str()) : nullptr);
+}
+
+// Hands the forwarding methods to the program as messages of the page's
+// view; messages of one page arrive in the order they were sent.
+class CPageForwarder : public IBridgeForwarder {
+ public:
+  explicit CPageForwarder(guint64 pageId) : m_pageId(pageId) {}
+
+  void OnLogin(const std::optional<std::string>& userId, const std::optional<std::string>& displayName,
+               const std::optional<std::string>& avatarUrl) override {
+    GVariant* items[] = {MaybeString(userId), MaybeString(displayName), MaybeString(avatarUrl)};
+    SendToView(m_pageId, MessageNames::kLogin, g_variant_new_tuple(items, 3));
+  }
+  void OnLogout() override { SendToView(m_pageId, MessageNames::kLogout, nullptr); }
+  void OnOpenNewGame(const std::optional<std::string>& address) override {
+    GVariant* items[] = {MaybeString(address)};
+    SendToView(m_pageId, MessageNames::kOpenGame, g_variant_new_tuple(items, 1));
+  }
+
+ private:
+  const guint64 m_pageId;
+};
+
+void ReportDocumentCompleted(const char* title, gpointer pageIdPointer) {
+  const auto pageId = static_cast<guint64>(GPOINTER_TO_SIZE(pageIdPointer));
+  SendToView(pageId, MessageNames::kDocumentCompleted, g_variant_new("(s)", title ? title : ""));
+}
+
+void WatchLoading(WebKitWebPage* page, WebKitFrame* frame) {
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, State().chromeWorld);
   if (!context) return;
   JSCValue* report = jsc_value_new_function(context, nullptr, G_CALLBACK(ReportDocumentCompleted),
@@ -53,6 +89,25 @@ void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame*
   g_object_unref(context);
 }
 
+void PublishExternal(WebKitWebPage* page, WebKitFrame* frame) {
+  const char* uri = webkit_frame_get_uri(frame);
+  if (!uri || !State().trustedOrigins.Contains(uri)) return;
+  JSCContext* context = webkit_frame_get_js_context(frame);
+  JSCValue* external = CreateExternalObject(
+      context, std::make_shared<CPageForwarder>(webkit_web_page_get_id(page)), State().stores);
+  JSCValue* window = jsc_context_get_global_object(context);
+  jsc_value_object_define_property_data(window, "external", JSC_VALUE_PROPERTY_CONFIGURABLE, external);
+  g_object_unref(window);
+  g_object_unref(external);
+  g_object_unref(context);
+}
+
+// Runs for every new document of every frame, before any of its scripts.
+void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  WatchLoading(page, frame);
+  PublishExternal(page, frame);
+}
+
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
@@ -60,15 +115,24 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   ExtensionState& state = State();
   state.extension = extension;
   std::vector<std::string> origins;
+  std::string profilePath;
   auto* data = const_cast<GVariant*>(userData);
   if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(ExtensionData::kFormat))) {
     GVariantIter* iter = nullptr;
-    g_variant_get(data, ExtensionData::kFormat, &iter);
+    const char* profile = nullptr;
+    const char* privateIni = nullptr;
+    g_variant_get(data, ExtensionData::kFormat, &iter, &profile, &privateIni);
     const char* origin = nullptr;
     while (g_variant_iter_next(iter, "&s", &origin)) origins.emplace_back(origin);
     g_variant_iter_free(iter);
+    profilePath = profile;
+    state.stores.privateIniPath = privateIni;
+  } else {
+    g_warning("The program gave no start data: no frame gets window.external");
   }
   state.trustedOrigins = CTrustedOrigins(origins);
+  state.profile = std::make_unique<CProfileStore>(profilePath);
+  state.stores.profile = state.profile.get();
   state.chromeWorld = webkit_script_world_new_with_name("orvane-chrome");
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
                    nullptr);

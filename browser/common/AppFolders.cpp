@@ -35,6 +35,8 @@ std::string SettingsFolder() {
   return folder;
 }
 
+std::string PrivateIniPath() { return Join(SettingsFolder().c_str(), "private.ini"); }
+
 std::string ConfigFolder() { return Join(g_get_user_config_dir(), kFolderName); }
 std::string CacheFolder() { return Join(g_get_user_cache_dir(), kFolderName); }
 std::string DataFolder() { return Join(g_get_user_data_dir(), kFolderName); }

@@ -14,6 +14,9 @@ std::string Documents();
 // demand; holds private.ini and the cached avatar.
 std::string SettingsFolder();
 
+// private.ini in the settings folder.
+std::string PrivateIniPath();
+
 // The program's own folders under $XDG_CONFIG_HOME, $XDG_CACHE_HOME and
 // $XDG_DATA_HOME (not created here).
 std::string ConfigFolder();

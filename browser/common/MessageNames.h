@@ -9,10 +9,19 @@ namespace MessageNames {
 // page. Parameter "(s)": the document's title.
 inline constexpr const char* kDocumentCompleted = "Page.DocumentCompleted";
 
+// Web process -> program, from window.external, in the order the scripts
+// called. Strings are maybe-strings: null stays distinct from empty.
+// "(msmsms)": user id, display name, avatar address.
+inline constexpr const char* kLogin = "Bridge.Login";
+// "()".
+inline constexpr const char* kLogout = "Bridge.Logout";
+// "(ms)": the game's address.
+inline constexpr const char* kOpenGame = "Bridge.OpenGame";
+
 }  // namespace MessageNames
 
-// What the program hands the extension when a web process starts: "(as)",
-// the trusted origins.
+// What the program hands the extension when a web process starts: "(asss)",
+// the trusted origins, the profile store's file and private.ini's path.
 namespace ExtensionData {
-inline constexpr const char* kFormat = "(as)";
+inline constexpr const char* kFormat = "(asss)";
 }

@@ -23,6 +23,16 @@ class CRecordingHost : public IBrowserHost {
   void SetPageTitle(CBrowserDialogBase* page, const std::string& title) override {
     m_events.push_back({page, "title:" + title});
   }
+  void OnUserLogin(const std::optional<std::string>& userId, const std::optional<std::string>& displayName,
+                   const std::optional<std::string>& avatarUrl) override {
+    m_calls.push_back("login(" + Show(userId) + "," + Show(displayName) + "," + Show(avatarUrl) + ")");
+  }
+  void OnUserLogout() override { m_calls.push_back("logout"); }
+  void OpenGame(const std::string& key) override { m_calls.push_back("open(" + key + ")"); }
+
+  // The forwarded calls of every page, in the order they arrived; null
+  // strings written as <null>.
+  const std::vector<std::string>& Calls() const { return m_calls; }
 
   std::vector<std::string> EventsOf(const CBrowserDialogBase* page) const;
   bool Saw(const CBrowserDialogBase* page, const std::string& event) const;
@@ -33,7 +43,10 @@ class CRecordingHost : public IBrowserHost {
     const CBrowserDialogBase* page;
     std::string what;
   };
+  static std::string Show(const std::optional<std::string>& s) { return s ? *s : "<null>"; }
+
   std::vector<Event> m_events;
+  std::vector<std::string> m_calls;
 };
 
 // A window on the test display with a child area for pages, the program's

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "ProfileStore.h"
+#include "TempDir.h"
+
+namespace {
+
+class ProfileStoreTest : public testing::Test {
+ protected:
+  std::string Path() const { return m_dir / "profile.sqlite"; }
+  CTempDir m_dir;
+};
+
+TEST_F(ProfileStoreTest, IntegersAndStringsRoundTrip) {
+  CProfileStore store(Path());
+  store.WriteInt("Default", "n", -5);
+  store.WriteInt("Default", "max", INT32_MAX);
+  store.WriteInt("Default", "min", INT32_MIN);
+  EXPECT_EQ(store.GetInt("Default", "n", 0), -5);
+  EXPECT_EQ(store.GetInt("Default", "max", 0), INT32_MAX);
+  EXPECT_EQ(store.GetInt("Default", "min", 0), INT32_MIN);
+
+  const std::string whole("玩家\0after-nul", sizeof "玩家\0after-nul" - 1);
+  std::string longText;
+  for (int i = 0; i < 5000; ++i) longText += "字";
+  store.WriteString("Default", "nul", whole);
+  store.WriteString("Default", "long", longText);
+  store.WriteString("Default", "empty", "");
+  EXPECT_EQ(store.GetString("Default", "nul", "?"), whole);
+  EXPECT_EQ(store.GetString("Default", "long", "?"), longText);
+  EXPECT_EQ(store.GetString("Default", "empty", "?"), "");
+}
+
+TEST_F(ProfileStoreTest, MissingNamesGiveTheDefaults) {
+  CProfileStore store(Path());
+  EXPECT_EQ(store.GetInt("Default", "never", 0), 0);
+  EXPECT_EQ(store.GetInt("Default", "never", 7), 7);
+  EXPECT_EQ(store.GetString("Default", "never", ""), "");
+  store.WriteInt("Other", "n", 1);
+  EXPECT_EQ(store.GetInt("Default", "n", 0), 0) << "sections are apart";
+}
+
+TEST_F(ProfileStoreTest, NamesAndSectionsCompareWithoutCase) {
+  CProfileStore store(Path());
+  store.WriteInt("Default", "HighScore", 10);
+  EXPECT_EQ(store.GetInt("Default", "highscore", 0), 10);
+  EXPECT_EQ(store.GetInt("DEFAULT", "HIGHSCORE", 0), 10);
+  store.WriteInt("default", "HIGHSCORE", 11);
+  EXPECT_EQ(store.GetInt("Default", "HighScore", 0), 11);
+  store.WriteString("Default", "Ärger", "x");
+  EXPECT_EQ(store.GetString("Default", "äRGER", ""), "x");
+
+  // The name keeps the case it was first written with.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name FROM profile_value WHERE name_key = 'highscore'", -1, &query, nullptr);
+  ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)), "HighScore");
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+}
+
+TEST_F(ProfileStoreTest, IntegersAndStringsAreKeptApart) {
+  CProfileStore store(Path());
+  store.WriteString("Default", "v", "12");
+  EXPECT_EQ(store.GetInt("Default", "v", 0), 0);
+  EXPECT_EQ(store.GetString("Default", "v", ""), "12");
+  store.WriteInt("Default", "v", 34);
+  EXPECT_EQ(store.GetString("Default", "v", ""), "");
+  EXPECT_EQ(store.GetInt("Default", "v", 0), 34);
+}
+
+TEST_F(ProfileStoreTest, PageGivenNamesAreOnlyData) {
+  CProfileStore store(Path());
+  const std::string hostile = "x'); DROP TABLE profile_value; --";
+  store.WriteString("Default", hostile, "still here");
+  store.WriteString("Default", "../../etc/passwd", "just a name");
+  EXPECT_EQ(store.GetString("Default", hostile, ""), "still here");
+  EXPECT_EQ(store.GetString("Default", "../../etc/passwd", ""), "just a name");
+}
+
+TEST_F(ProfileStoreTest, AnUnusableFileGivesDefaultsAndNoCrash) {
+  WriteFile(m_dir / "blocker", "x");
+  CProfileStore store(m_dir / "blocker/profile.sqlite");
+  store.WriteInt("Default", "n", 3);
+  EXPECT_EQ(store.GetInt("Default", "n", 9), 9);
+  EXPECT_EQ(store.GetString("Default", "s", "d"), "d");
+}
+
+// Runs body in a child process and returns its pid.
+template <typename Body>
+pid_t Fork(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    _exit(0);
+  }
+  return pid;
+}
+
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ProfileStoreTest, ProcessesWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 300;
+  std::vector<pid_t> writers;
+  for (int writer = 0; writer < 3; ++writer) {
+    writers.push_back(Fork([&, writer] {
+      CProfileStore store(Path());
+      for (int i = 0; i < kWrites; ++i) store.WriteInt("Default", "w" + std::to_string(writer) + "-" + std::to_string(i), i);
+    }));
+  }
+  for (pid_t pid : writers) EXPECT_EQ(ExitStatus(pid), 0);
+
+  CProfileStore reader(Path());
+  for (int writer = 0; writer < 3; ++writer) {
+    for (int i = 0; i < kWrites; ++i) {
+      ASSERT_EQ(reader.GetInt("Default", "w" + std::to_string(writer) + "-" + std::to_string(i), -1), i);
+    }
+  }
+}
+
+TEST_F(ProfileStoreTest, AReaderSeesAnotherProcessesWriteAtOnce) {
+  CProfileStore reader(Path());
+  EXPECT_EQ(reader.GetString("Default", "shared", ""), "");  // The reader's connection is open already.
+  const pid_t writer = Fork([&] { CProfileStore(Path()).WriteString("Default", "shared", "from the writer"); });
+  ASSERT_EQ(ExitStatus(writer), 0);
+  EXPECT_EQ(reader.GetString("Default", "shared", ""), "from the writer");
+}
+
+TEST_F(ProfileStoreTest, AProcessKilledWhileWritingLeavesEveryReturnedWrite) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t writer = Fork([&] {
+    close(pipeFds[0]);
+    CProfileStore store(Path());
+    for (int i = 0;; ++i) {
+      store.WriteInt("Default", "k" + std::to_string(i), i);
+      // Reported only once the write has returned.
+      if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(1);
+    }
+  });
+  close(pipeFds[1]);
+  int last = -1, reported = -1;
+  while (last < 200 && read(pipeFds[0], &reported, sizeof reported) == sizeof reported) last = reported;
+  kill(writer, SIGKILL);
+  // Whatever was still in the pipe was returned too.
+  while (read(pipeFds[0], &reported, sizeof reported) == sizeof reported) last = reported;
+  close(pipeFds[0]);
+  waitpid(writer, nullptr, 0);
+  ASSERT_GE(last, 200);
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Path().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* check = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+  sqlite3_finalize(check);
+  sqlite3_close(db);
+
+  CProfileStore store(Path());
+  for (int i = 0; i <= last; ++i) ASSERT_EQ(store.GetInt("Default", "k" + std::to_string(i), -1), i);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <jsc/jsc.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+// How script values become the bridge's parameter types.
+namespace BridgeArguments {
+
+// A string parameter: a JavaScript string as it is; null and undefined are
+// the null string (no value); numbers and booleans in their JavaScript
+// string form. Anything else is a type mismatch (nothing returned, error
+// set).
+using StringArg = std::optional<std::string>;
+bool ToString(JSCValue* value, StringArg* out, std::string* error);
+
+// An integer parameter: a number that is a whole number in the signed
+// 32-bit range, or a string holding one (an optional sign and decimal
+// digits). Anything else is a type mismatch.
+bool ToInt(JSCValue* value, int32_t* out, std::string* error);
+
+// The same rule for the text of a string.
+std::optional<int32_t> ParseIntText(const std::string& text);
+
+}  // namespace BridgeArguments
