@@ -1,14 +1,19 @@
-// The demo portal: each game opens in its own tab through the program's
-// script interface, or right here when the page runs outside the program.
+// The demo portal. Inside the program it talks to it through
+// window.external: each game opens in a tab of its own, the demo login and
+// logout reach the program, and a visit counter is kept in the program's
+// profile. Outside the program a game simply opens in place.
 (function () {
+  var bridge = window.external && typeof window.external.getIntValue === "function" ? window.external : null;
+  var demoUser = { id: "demo-1001", name: "演示玩家" };
+
   function gameAddress(relative) {
     return new URL(relative, document.baseURI).href;
   }
 
   function openGame(relative) {
     var address = gameAddress(relative);
-    if (window.external && typeof window.external.OnOpenNewGame === "function") {
-      window.external.OnOpenNewGame(address);
+    if (bridge) {
+      bridge.OnOpenNewGame(address);
     } else {
       window.location.href = address;
     }
@@ -19,4 +24,35 @@
       openGame(card.dataset.game);
     });
   });
+
+  var login = document.getElementById("login");
+  var logout = document.getElementById("logout");
+  var greeting = document.getElementById("greeting");
+
+  function showUser(name) {
+    greeting.textContent = name ? "欢迎您，" + name + "！" : "您还没有登录。";
+    login.hidden = !!name;
+    logout.hidden = !name;
+  }
+
+  if (!bridge) {
+    login.hidden = true;
+    greeting.textContent = "请在 Orvane 中打开本页以登录。";
+    return;
+  }
+
+  login.addEventListener("click", function () {
+    bridge.OnLogin(demoUser.id, demoUser.name, "");
+    showUser(demoUser.name);
+  });
+  logout.addEventListener("click", function () {
+    bridge.OnLogout();
+    showUser(null);
+  });
+  showUser(null);
+
+  var visits = bridge.getIntValue("portalVisits") + 1;
+  bridge.setIntValue("portalVisits", visits);
+  document.getElementById("visits").textContent =
+      "这是您第 " + visits + " 次来到游戏大厅（邀请码 " + bridge.getInviteCode() + "）";
 })();

@@ -3,6 +3,7 @@
 // manager, and observed from outside.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <ostream>
 
@@ -222,6 +223,36 @@ TEST_F(ProgramTest, OnAScreenSmallerThanTheWindowItStartsPartlyOffScreen) {
       << Geometry(window, display).x << "," << Geometry(window, display).y;
   Close(window, display);
   EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
+// The demo portal's visit counter, as the profile store holds it; -1 while
+// there is none.
+int PortalVisits(const std::string& database) {
+  sqlite3* db = nullptr;
+  int visits = -1;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT int_value FROM profile_value WHERE name_key = 'portalvisits'", -1, &query,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+      visits = sqlite3_column_int(query, 0);
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return visits;
+}
+
+TEST_F(ProgramTest, TheBuiltInPortalCountsVisitsAcrossRestarts) {
+  const std::string database = m_root / "config/orvane/profile.sqlite";
+  for (int run = 1; run <= 2; ++run) {
+    auto program = Start();
+    const std::string window = FindWindow(*program);
+    ASSERT_FALSE(window.empty()) << program->Output();
+    EXPECT_TRUE(RunUntil([&] { return PortalVisits(database) == run; })) << PortalVisits(database);
+    Close(window);
+    ASSERT_EQ(program->WaitForExit(15000), 0) << program->Output();
+  }
 }
 
 struct CommandLineCase {
