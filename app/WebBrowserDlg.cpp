@@ -18,7 +18,11 @@ GtkWidget* WidgetOf(const std::unique_ptr<CGamePageContainer>& container) { retu
 }  // namespace
 
 CWebBrowserDlg::CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CStartOptions options)
-    : m_app(app), m_webContext(webContext), m_options(std::move(options)), m_hIcon(Resources::AppIcon()) {}
+    : m_app(app),
+      m_webContext(webContext),
+      m_options(std::move(options)),
+      m_bottomBar(m_options.officialSite),
+      m_hIcon(Resources::AppIcon()) {}
 
 CWebBrowserDlg::~CWebBrowserDlg() {
   if (!m_bEnded) EndDialog();
@@ -128,6 +132,10 @@ void CWebBrowserDlg::UpdateBars() {
   for (GtkWidget* bar : {m_captionBar.GetWidget(), m_bottomBar.GetWidget()}) {
     if (bar) gtk_widget_set_visible(bar, !m_bFullScreen);
   }
+}
+
+void CWebBrowserDlg::HideMainWindow() {
+  if (m_window) gtk_widget_hide(m_window.get());
 }
 
 void CWebBrowserDlg::Present() {

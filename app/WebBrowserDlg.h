@@ -38,6 +38,7 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   void LayoutChildren();
   void ToggleFullScreen() override;
   int IsFullScreen() const override { return m_bFullScreen; }
+  void HideMainWindow() override;
   // Hides the bars in full screen and shows them otherwise.
   void UpdateBars();
 

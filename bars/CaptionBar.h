@@ -13,6 +13,8 @@ class CCaptionBar : public COwnerDrawDialog {
  public:
   static constexpr const char* kLoadingText = "加载中...";
 
+  int GetBackgroundImageId() const override { return 151; }
+
   // Appends a tab for key and makes it current.
   void AddTab(const std::string& key, bool closable);
   // Tab texts of the first tab whose key equals key (case-sensitive).

@@ -6,6 +6,7 @@
 // The toolbar above one game's page.
 class CToolbarDialog : public CPageToolbar {
  public:
+  int GetBackgroundImageId() const override { return 152; }
   void RefreshButtonStates() override;
   void NotifyPageHidden() override;
 

@@ -8,13 +8,17 @@ const CDialogTemplate& Get(int id) {
   // Sizes are pixels; every child window is placed by its owner right after
   // it is created, so only the main window's and the containers' first sizes
   // are ever seen (and only until the first layout).
+  // The Windows faces of the original design map to the installed CJK
+  // faces: "宋体" to Noto Serif CJK SC, "微软雅黑" to Noto Sans CJK SC.
+  static const std::string serif = "Noto Serif CJK SC 9";
+  static const std::string sans = "Noto Sans CJK SC 9";
   static const std::array<CDialogTemplate, 6> templates{{
-      {kMainWindow, 1028, 898, {}},
-      {kBrowserPage, 476, 300, {}},
-      {kGamePageContainer, 476, 300, {}},
-      {kToolbar, 1024, 30, {}},
-      {kCaptionBar, 1024, 60, {}},
-      {kBottomBar, 747, 36, {{2006, "隐藏游戏(ALT+Q)", {0, 0, 110, 24}}, {2005, "官网", {0, 0, 50, 24}}}},
+      {kMainWindow, 1028, 898, serif, {}},
+      {kBrowserPage, 476, 300, serif, {}},
+      {kGamePageContainer, 476, 300, serif, {}},
+      {kToolbar, 1024, 30, serif, {}},
+      {kCaptionBar, 1024, 60, sans, {}},
+      {kBottomBar, 747, 36, serif, {{2006, "隐藏游戏(ALT+Q)", {0, 0, 110, 24}}, {2005, "官网", {0, 0, 50, 24}}}},
   }};
   static const CDialogTemplate empty;
   for (const CDialogTemplate& t : templates) {

@@ -19,6 +19,9 @@ struct CDialogTemplate {
   int id = 0;
   int width = 0;
   int height = 0;
+  // The dialog's font as a Pango description; what its buttons draw with
+  // unless they have a font of their own.
+  std::string font;
   std::vector<CControlTemplate> controls;
 };
 

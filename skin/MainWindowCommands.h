@@ -5,6 +5,8 @@ class IMainWindowCommands {
  public:
   virtual void ToggleFullScreen() = 0;
   virtual int IsFullScreen() const = 0;
+  // Hides the whole main window, its taskbar entry included.
+  virtual void HideMainWindow() = 0;
 
  protected:
   ~IMainWindowCommands() = default;

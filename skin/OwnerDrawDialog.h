@@ -2,40 +2,115 @@
 
 #include <gtk/gtk.h>
 
+#include <deque>
+#include <memory>
+#include <vector>
+
 #include "DialogTemplates.h"
+#include "MagicButton.h"
 #include "OwnedWidget.h"
 #include "SignalConnection.h"
+#include "SkinImage.h"
+#include "SkinText.h"
 
 // The base of every bar: a child window built from a template that paints
-// its whole picture itself.
+// its whole picture itself (a stretched background picture and its buttons,
+// composed in one surface and shown at once) and runs the mouse for its
+// buttons, which are not windows. A click on a button reaches the bar as
+// OnCommand with the button's id, queued, so it runs after the mouse
+// handler has returned.
+//
+// Buttons are listed front to back: the first is painted on top and wins
+// the hit test where buttons overlap.
 class COwnerDrawDialog {
  public:
-  COwnerDrawDialog() = default;
-  virtual ~COwnerDrawDialog() = default;
+  COwnerDrawDialog();
+  virtual ~COwnerDrawDialog();
   COwnerDrawDialog(const COwnerDrawDialog&) = delete;
   COwnerDrawDialog& operator=(const COwnerDrawDialog&) = delete;
 
   // Builds the bar's window in parentArea (a ChildArea widget) at the
-  // template's size, then runs OnInitDialog. The owner places it afterwards.
+  // template's size, then runs OnInitDialog. With no parent the bar has no
+  // window: it can be laid out, painted and clicked all the same.
   bool Create(const CDialogTemplate& tmpl, GtkWidget* parentArea);
 
-  // The bar's window; null before Create.
+  // The bar's window; null before Create, or for a bar without one.
   GtkWidget* GetWidget() const { return m_widget.get(); }
+  const CDialogTemplate& Template() const { return m_template; }
+  const PangoFontDescription* GetFont() const { return m_font.get(); }
+  CRect ClientRect() const { return CRect{0, 0, m_clientWidth, m_clientHeight}; }
+  CPoint ClientToScreen(CPoint point) const;
 
-  // Paints the bar again in the next frame.
+  // The background picture's id; 0 for none (the theme's face colour).
+  virtual int GetBackgroundImageId() const { return 0; }
+
+  // A new button that the bar owns until it is deleted; not listed yet
+  // (Bind or InsertButton lists it).
+  CMagicButton* NewButton();
+  // Lists a button at the front (on top).
+  void InsertButton(CMagicButton* button);
+  // Takes a button off the list (not deleting it); it stops being the
+  // hovered or pressed one.
+  void RemoveButton(CMagicButton* button);
+  // Takes a button the bar owns off the list and deletes it.
+  void DeleteButton(CMagicButton* button);
+  // The first listed button with that id, or null.
+  CMagicButton* FindButton(int id) const;
+  const std::deque<CMagicButton*>& Buttons() const { return m_buttons; }
+
+  // Paints the bar in the next frame.
+  void Invalidate();
   void RepaintNow();
+  // Paints the whole bar into cr, at its client size, as one picture.
+  void Paint(cairo_t* cr);
+
+  // The mouse and the focus, in client coordinates. The window's events
+  // arrive here.
+  void OnLButtonDown(CPoint point);
+  void OnLButtonUp(CPoint point);
+  void OnMouseMove(CPoint point);
+  void OnMouseLeave();
+  void OnKillFocus();
+  // A new client size; derived bars lay their buttons out after this.
+  virtual void OnSize(int width, int height);
+
+  CMagicButton* HoverButton() const { return m_pHoverButton; }
+  CMagicButton* PressedButton() const { return m_pPressedButton; }
 
  protected:
   virtual bool OnInitDialog() { return true; }
-  // Paints the whole bar; the base fills it with the theme's face colour.
-  virtual void OnPaint(cairo_t* cr, int width, int height);
-
-  const CDialogTemplate& Template() const { return m_template; }
+  // Paints the background and the buttons; bars that draw more call this
+  // first and draw on top.
+  virtual void OnEraseBkgnd(cairo_t* cr);
+  // A button was clicked.
+  virtual void OnCommand(int /*id*/) {}
 
  private:
+  CMagicButton* HitTest(CPoint point) const;
+  void PostCommand(int id);
+  bool PointerPosition(CPoint* point) const;
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+  static gboolean OnButtonEvent(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+  static gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
+  static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
+  static void OnHierarchyChanged(GtkWidget* widget, GtkWidget* previous, gpointer self);
+  static gboolean OnToplevelFocusOut(GtkWidget* widget, GdkEvent* event, gpointer self);
 
   CDialogTemplate m_template;
+  SkinText::CFont m_font;
+  std::unique_ptr<CSkinImage> m_pBackgroundImage;
+  std::vector<std::unique_ptr<CMagicButton>> m_ownedButtons;
+  std::deque<CMagicButton*> m_buttons;
+  CMagicButton* m_pHoverButton = nullptr;
+  CMagicButton* m_pPressedButton = nullptr;
+  int m_clientWidth = 0;
+  int m_clientHeight = 0;
+  bool m_sizedByWindow = false;
+  // Queued commands check this before they run: a bar destroyed meanwhile
+  // drops them.
+  std::shared_ptr<COwnerDrawDialog*> m_alive;
   COwnedWidget m_widget;
-  CSignalConnection m_drawConnection;
+  std::vector<CSignalConnection> m_connections;
+  CSignalConnection m_toplevelFocus;
 };
