@@ -1,7 +1,9 @@
+cmake_policy(VERSION 3.25)
 # Renders one skin picture: fills the state colours of the catalogue line
 # into its SVG template and renders it at its size and at twice its size.
 #   cmake -DTEMPLATE=... -DVALUES="FG=#123456;BG=#abcdef" -DWIDTH=20 -DHEIGHT=20
-#         -DOUT=dir/1006 -DRSVG=/usr/bin/rsvg-convert -P RenderSkinImage.cmake
+#         -DOUT=dir/1006 -DRSVG=/usr/bin/rsvg-convert -DALPHA=orvane-alpha-png
+#         -P RenderSkinImage.cmake
 file(READ "${TEMPLATE}" svg)
 foreach(pair IN LISTS VALUES)
   string(FIND "${pair}" "=" split)
@@ -16,8 +18,13 @@ endif()
 file(WRITE "${OUT}.svg" "${svg}")
 math(EXPR width2 "${WIDTH} * 2")
 math(EXPR height2 "${HEIGHT} * 2")
-execute_process(COMMAND ${RSVG} -w ${WIDTH} -h ${HEIGHT} -o "${OUT}.png" "${OUT}.svg" RESULT_VARIABLE r1)
-execute_process(COMMAND ${RSVG} -w ${width2} -h ${height2} -o "${OUT}@2x.png" "${OUT}.svg" RESULT_VARIABLE r2)
-if(NOT r1 EQUAL 0 OR NOT r2 EQUAL 0)
-  message(FATAL_ERROR "cannot render ${OUT}.svg")
-endif()
+foreach(size IN ITEMS "${WIDTH};${HEIGHT};" "${width2};${height2};@2x")
+  list(GET size 0 w)
+  list(GET size 1 h)
+  list(GET size 2 suffix)
+  execute_process(COMMAND ${RSVG} -w ${w} -h ${h} -o "${OUT}${suffix}.rendered.png" "${OUT}.svg" RESULT_VARIABLE r1)
+  execute_process(COMMAND ${ALPHA} "${OUT}${suffix}.rendered.png" "${OUT}${suffix}.png" RESULT_VARIABLE r2)
+  if(NOT r1 EQUAL 0 OR NOT r2 EQUAL 0)
+    message(FATAL_ERROR "cannot render ${OUT}.svg")
+  endif()
+endforeach()

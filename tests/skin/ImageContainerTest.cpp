@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "ButtonState.h"
+#include "ImageContainer.h"
+#include "PixelSurface.h"
+#include "TempDir.h"
+
+namespace {
+
+TEST(ImageContainerTest, MissingStatesFallBackToTheNormalPicture) {
+  ImageContainer images;
+  images.SetImages({1011, 11011, 21011, -1});
+  ASSERT_NE(images.Find(Normal), nullptr);
+  EXPECT_TRUE(images.HasEntry(Hover));
+  EXPECT_TRUE(images.HasEntry(Pressed));
+  EXPECT_EQ(images.Find(Hover), images.Find(Normal));
+  EXPECT_EQ(images.Find(Pressed), images.Find(Normal));
+  EXPECT_EQ(images.Find(Disabled), images.Find(Normal));
+  EXPECT_EQ(images.m_width, 20u);
+  EXPECT_EQ(images.m_height, 20u);
+}
+
+TEST(ImageContainerTest, AnEmptyContainerFindsNothing) {
+  ImageContainer images;
+  EXPECT_EQ(images.Find(Normal), nullptr);
+  EXPECT_EQ(images.Find(Checked), nullptr);
+}
+
+TEST(ImageContainerTest, AZeroInTheListClearsThatKey) {
+  ImageContainer images;
+  images.SetImages({1020, 11020, 21020, 21020, 21020, -1});
+  images.SetImages({1020, 11020, 21020, 0, 21020, -1});
+  for (int key : {Normal, Hover, Pressed, Checked}) EXPECT_TRUE(images.HasEntry(key)) << key;
+  EXPECT_FALSE(images.HasEntry(Disabled));
+  EXPECT_EQ(images.Find(Disabled), images.Find(Normal));
+  EXPECT_NE(images.Find(Checked), images.Find(Normal));
+  EXPECT_NE(images.Find(Hover), images.Find(Pressed));
+}
+
+TEST(ImageContainerTest, TheFirstValueIsAlwaysApplied) {
+  ImageContainer images;
+  images.SetImage(Normal, 1006);
+  images.SetImages({-1});
+  EXPECT_FALSE(images.HasEntry(Normal));
+  images.SetImages({1006, -1, 21006});
+  EXPECT_TRUE(images.HasEntry(Normal));
+  EXPECT_FALSE(images.HasEntry(Hover));
+  EXPECT_FALSE(images.HasEntry(Pressed));
+}
+
+TEST(ImageContainerTest, OneSizeServesTheContainerTheLastPictureStoredSetsIt) {
+  ImageContainer images;
+  images.SetImages({1008, 11008, 21008, -1});
+  images.SetImage(Checked, 41008);
+  EXPECT_EQ(images.m_width, 18u);
+  EXPECT_EQ(images.m_height, 18u);
+  // A missing resource leaves the size alone.
+  images.SetImage(Hover, 11011);
+  EXPECT_EQ(images.m_width, 18u);
+  EXPECT_EQ(images.Find(Hover), images.Find(Normal));
+}
+
+TEST(ImageContainerTest, PicturesFromFilesAlwaysSetTheSize) {
+  CTempDir dir;
+  {
+    CPixelSurface picture(33, 44);
+    cairo_paint(picture.Cr());
+    cairo_surface_write_to_png(cairo_get_target(picture.Cr()), (dir / "avatar.png").c_str());
+  }
+  ImageContainer images;
+  images.SetImage(Normal, 3000);
+  images.SetImageFromFile(dir / "avatar.png");
+  EXPECT_EQ(images.m_width, 33u);
+  EXPECT_EQ(images.m_height, 44u);
+  ASSERT_NE(images.Find(Normal), nullptr);
+  EXPECT_TRUE(images.Find(Normal)->HasPicture());
+
+  WriteFile(dir / "broken.png", "not a picture");
+  images.SetImageFromFile(dir / "broken.png");
+  EXPECT_EQ(images.m_width, 0u);
+  EXPECT_EQ(images.m_height, 0u);
+  ASSERT_NE(images.Find(Normal), nullptr);
+  EXPECT_FALSE(images.Find(Normal)->HasPicture());
+  images.SetImageFromFile(dir / "missing.png");
+  EXPECT_EQ(images.m_width, 0u);
+}
+
+TEST(SkinImageTest, ResourceIdsCountByTheirLow16Bits) {
+  const auto direct = LoadPngResource(151);
+  const auto wrapped = LoadPngResource(151 + 0x10000);
+  ASSERT_NE(direct, nullptr);
+  ASSERT_NE(wrapped, nullptr);
+  EXPECT_EQ(wrapped->Width(), 21u);
+  EXPECT_EQ(wrapped->Height(), 60u);
+  EXPECT_EQ(LoadPngResource(4242), nullptr);
+}
+
+TEST(SkinImageTest, UndecodableBytesGiveAnImageThatDrawsNothing) {
+  const char garbage[] = "\x89PNG but not really";
+  const auto image = CSkinImage::FromPng(garbage, sizeof garbage);
+  ASSERT_NE(image, nullptr);
+  EXPECT_FALSE(image->HasPicture());
+  EXPECT_EQ(image->Width(), 0u);
+  CPixelSurface target(10, 10);
+  image->Draw(target.Cr(), CRect{0, 0, 10, 10}, CRect{0, 0, 10, 10});
+  int x, y, r, b;
+  target.Ink(&x, &y, &r, &b);
+  EXPECT_EQ(x, -1);
+}
+
+// A 3 × 2 picture with a red, a green and a blue column.
+std::unique_ptr<CSkinImage> Columns() {
+  CPixelSurface picture(3, 2);
+  const double colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int x = 0; x < 3; ++x) {
+    cairo_set_source_rgb(picture.Cr(), colours[x][0], colours[x][1], colours[x][2]);
+    cairo_rectangle(picture.Cr(), x, 0, 1, 2);
+    cairo_fill(picture.Cr());
+  }
+  cairo_surface_t* copy = cairo_surface_reference(cairo_get_target(picture.Cr()));
+  cairo_surface_flush(copy);
+  return std::make_unique<CSkinImage>(copy, nullptr);
+}
+
+TEST(SkinImageTest, StretchingSamplesOnlyTheSourceRectangle) {
+  const auto image = Columns();
+  CPixelSurface target(100, 10);
+  // All but the last column, stretched over 100 pixels, as bar backgrounds are.
+  image->Draw(target.Cr(), CRect{0, 0, 100, 10}, CRect{0, 0, 2, 2});
+  for (int x = 0; x < 100; ++x) {
+    for (int y = 0; y < 10; ++y) ASSERT_EQ(target.At(x, y).b, 0) << x << "," << y;
+  }
+  EXPECT_EQ(target.At(0, 5), Opaque(255, 0, 0));
+  EXPECT_EQ(target.At(99, 5), Opaque(0, 255, 0));
+}
+
+}  // namespace

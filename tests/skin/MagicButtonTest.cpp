@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <tuple>
+
+#include "BottomBar.h"
+#include "CustomMenu.h"
+#include "MagicButton.h"
+#include "OwnerDrawDialog.h"
+#include "PixelSurface.h"
+#include "SkinText.h"
+
+namespace {
+
+constexpr const char* kFont = "Noto Serif CJK SC 9";
+
+// A bar without a window that only lends its font to buttons.
+class CFontBar : public COwnerDrawDialog {
+ public:
+  CFontBar() { Create(CDialogTemplate{1, 200, 36, kFont, {{7, "官网", {1, 2, 3, 4}}}}, nullptr); }
+};
+
+CPoint TextSize(const std::string& text) {
+  const SkinText::CFont font = SkinText::MakeFont(kFont);
+  return SkinText::Extent(font.get(), text);
+}
+
+struct MeasureCase {
+  const char* name;
+  int icon;  // Resource id of the icon family, 0 for none.
+  const char* text;
+  int proposedHeight;
+  // Expected size, given the text's extent (cx, cy).
+  int (*width)(CPoint text);
+  int (*height)(CPoint text);
+  friend void PrintTo(const MeasureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MeasureItemTest : public testing::TestWithParam<MeasureCase> {};
+
+TEST_P(MeasureItemTest, SizesTheButton) {
+  const MeasureCase& c = GetParam();
+  CFontBar bar;
+  CMagicButton button;
+  button.m_pOwner = &bar;
+  button.m_strText = c.text;
+  if (c.icon) button.m_iconImages.SetImages({c.icon, c.icon + 10000, c.icon + 20000, -1});
+  CMagicButton::CMeasureItem size{106, c.proposedHeight};
+  button.MeasureItem(size);
+  const CPoint text = TextSize(c.text);
+  EXPECT_EQ(size.itemWidth, c.width(text));
+  EXPECT_EQ(size.itemHeight, c.height(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, MeasureItemTest,
+    testing::Values(
+        MeasureCase{"TextOnly", 0, "刷新", 36, [](CPoint t) { return t.x + 1; }, [](CPoint t) { return t.y + 1; }},
+        MeasureCase{"Nothing", 0, "", 36, [](CPoint) { return 1; }, [](CPoint) { return 1; }},
+        MeasureCase{"IconOnly", 2005, "", 36, [](CPoint) { return 20; }, [](CPoint) { return 20; }},
+        MeasureCase{"IconAndTextAt36", 2005, "官网", 36, [](CPoint t) { return t.x + 32; },
+                    [](CPoint) { return 36; }},
+        // The height is the largest of icon + 1, the proposal and text + 1.
+        MeasureCase{"IconAndTextLowProposal", 2005, "官网", 5, [](CPoint t) { return t.x + 4 + 20 + (t.y + 1 - 20) / 2; },
+                    [](CPoint t) { return std::max(21, t.y + 1); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LayoutCase {
+  const char* name;
+  int icon;
+  const char* text;
+  CRect button;
+  uint32_t itemState;
+  CRect expectedIcon;
+  // Expected text x and width, given the text's extent.
+  int (*textX)(CPoint text, const CRect& button);
+  int (*textWidth)(CPoint text, const CRect& button);
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LayOutTest : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayOutTest, PlacesIconAndCaption) {
+  const LayoutCase& c = GetParam();
+  const SkinText::CFont font = SkinText::MakeFont(kFont);
+  CMagicButton button;
+  button.m_strText = c.text;
+  if (c.icon) button.m_iconImages.SetImage(Normal, c.icon);
+  const CMagicButton::CLayout layout = button.LayOut(c.button, c.itemState, font.get());
+  EXPECT_EQ(layout.icon, c.expectedIcon);
+  if (*c.text) {
+    const CPoint text = TextSize(c.text);
+    const int pressed = (c.itemState & ItemState::kSelected) ? 1 : 0;
+    EXPECT_EQ(layout.text.x, c.textX(text, c.button) + pressed);
+    EXPECT_EQ(layout.text.y, (c.button.y + c.button.Bottom()) / 2 - text.y / 2 + pressed);
+    EXPECT_EQ(layout.text.width, c.textWidth(text, c.button));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, LayOutTest,
+    testing::Values(
+        LayoutCase{"IconCentredWithoutText", 2005, "", {10, 0, 40, 30}, 0, {20, 5, 20, 20}, nullptr, nullptr},
+        LayoutCase{"IconAndTextAt36", 2005, "官网", {100, 0, 60, 36}, 0, {108, 8, 20, 20},
+                   [](CPoint, const CRect&) { return 131; }, [](CPoint, const CRect& b) { return b.Right() - 131; }},
+        LayoutCase{"PressedTextMovesOnePixel", 2005, "官网", {100, 0, 60, 36}, ItemState::kSelected, {108, 8, 20, 20},
+                   [](CPoint, const CRect&) { return 131; }, [](CPoint, const CRect& b) { return b.Right() - 131; }},
+        // Taller than the button: drawn at the button's height, centred.
+        LayoutCase{"TallIcon", 3000, "", {0, 0, 100, 30}, 0, {35, 0, 30, 30}, nullptr, nullptr},
+        // Only wider: scaled to the height all the same (159 × 30 at 20 high).
+        LayoutCase{"WideIcon", 1020, "", {0, 0, 100, 20}, 0, {-3, 0, 106, 20}, nullptr, nullptr},
+        LayoutCase{"TextCentred", 0, "刷新", {0, 0, 200, 30}, 0, {},
+                   [](CPoint t, const CRect&) { return 100 - t.x / 2; }, [](CPoint t, const CRect&) { return t.x; }},
+        // Wider than the button: from the left edge, cut to the button.
+        LayoutCase{"TextTooWide", 0, "隐藏游戏(ALT+Q)", {5, 0, 30, 30}, 0, {},
+                   [](CPoint, const CRect&) { return 5; }, [](CPoint, const CRect&) { return 30; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MagicButtonTest, TextColourLookupNeverFallsThroughAStoredColour) {
+  CMagicButton button;
+  EXPECT_EQ(button.TextColorFor(Hover), Rgb(0, 0, 0));
+  button.m_textColors = {{Normal, Rgb(158, 158, 158)}, {Hover, Rgb(0, 0, 0)}};
+  EXPECT_EQ(button.TextColorFor(Hover), Rgb(0, 0, 0));
+  EXPECT_EQ(button.TextColorFor(Checked), Rgb(158, 158, 158));
+  button.m_textColors[Checked] = Rgb(1, 2, 3);
+  EXPECT_EQ(button.TextColorFor(Checked), Rgb(1, 2, 3));
+  EXPECT_EQ(StateOf(ItemState::kChecked | ItemState::kSelected | ItemState::kHotLight), Checked);
+  EXPECT_EQ(StateOf(ItemState::kDisabled | ItemState::kChecked), Disabled);
+  EXPECT_EQ(StateOf(ItemState::kSelected | ItemState::kHotLight), Pressed);
+}
+
+TEST(MagicButtonTest, BindTakesOverTheTemplateControl) {
+  CFontBar bar;
+  CMagicButton bound, missing;
+  bound.Bind(7, &bar);
+  missing.Bind(8, &bar);
+  EXPECT_EQ(bound.m_strText, "官网");
+  EXPECT_EQ(bound.m_rect, (CRect{1, 2, 3, 4}));
+  EXPECT_EQ(bound.m_id, 7);
+  EXPECT_EQ(missing.m_strText, "");
+  EXPECT_EQ(missing.m_rect, CRect{});
+  EXPECT_EQ(bar.Buttons().front(), &missing);
+  bound.SetChecked(true);
+  bound.SetChecked(true);
+  EXPECT_EQ(bound.m_flags, ItemState::kChecked);
+  bound.SetChecked(false);
+  EXPECT_EQ(bound.m_flags, 0u);
+  bar.RemoveButton(&bound);
+  bar.RemoveButton(&missing);
+}
+
+// Pixels.
+
+void Ink(const CPixelSurface& s, CRect* box) {
+  int x, y, r, b;
+  s.Ink(&x, &y, &r, &b);
+  *box = CRect{x, y, r - x, b - y};
+}
+
+TEST(MagicButtonPaintTest, AnIconIsDrawnWhereTheLayoutSays) {
+  CMagicButton button;
+  button.m_iconImages.SetImage(Normal, 1011);
+  CPixelSurface surface(40, 40);
+  button.DrawItem(CMagicButton::CDrawItem{surface.Cr(), CRect{0, 0, 40, 40}, 0, nullptr});
+  CRect ink;
+  Ink(surface, &ink);
+  ASSERT_GE(ink.x, 0) << "the icon drew nothing";
+  EXPECT_GE(ink.x, 10);
+  EXPECT_GE(ink.y, 10);
+  EXPECT_LE(ink.Right(), 30);
+  EXPECT_LE(ink.Bottom(), 30);
+}
+
+TEST(MagicButtonPaintTest, APressedCaptionMovesOnePixelRightAndDown) {
+  const SkinText::CFont font = SkinText::MakeFont(kFont);
+  CMagicButton button;
+  button.m_strText = "刷新";
+  CPixelSurface normal(80, 30), pressed(80, 30);
+  button.DrawItem(CMagicButton::CDrawItem{normal.Cr(), CRect{0, 0, 80, 30}, 0, font.get()});
+  button.DrawItem(CMagicButton::CDrawItem{pressed.Cr(), CRect{0, 0, 80, 30}, ItemState::kSelected, font.get()});
+  CRect a, b;
+  Ink(normal, &a);
+  Ink(pressed, &b);
+  ASSERT_GE(a.x, 0);
+  EXPECT_EQ(b, (CRect{a.x + 1, a.y + 1, a.width, a.height}));
+  for (int y = 0; y < 29; ++y) {
+    for (int x = 0; x < 79; ++x) ASSERT_EQ(normal.At(x, y), pressed.At(x + 1, y + 1)) << x << "," << y;
+  }
+}
+
+TEST(MagicButtonPaintTest, TheCaptionUsesTheStatesColour) {
+  const SkinText::CFont font = SkinText::MakeFont(kFont);
+  CMagicButton button;
+  button.m_strText = "官网官网";
+  button.m_textColors = {{Normal, Rgb(255, 0, 0)}, {Hover, Rgb(0, 0, 255)}};
+  for (const auto& [state, red, blue] : {std::tuple{0u, 255, 0}, std::tuple{ItemState::kHotLight, 0, 255}}) {
+    CPixelSurface surface(80, 30);
+    button.DrawItem(CMagicButton::CDrawItem{surface.Cr(), CRect{0, 0, 80, 30}, state, font.get()});
+    // Every inked pixel is of the state's colour (antialiasing only thins it).
+    int inked = 0;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 80; ++x) {
+        const auto p = surface.At(x, y);
+        if (p.a < 64) continue;
+        ++inked;
+        EXPECT_NEAR(p.r, red, 40) << x << "," << y;
+        EXPECT_NEAR(p.b, blue, 40) << x << "," << y;
+      }
+    }
+    EXPECT_GT(inked, 20) << "state " << state;
+  }
+}
+
+TEST(BottomBarPaintTest, TopLineGripAndButtonsFromTheRight) {
+  CBottomBar bar("www.orvane.example");
+  bar.Create(DialogTemplates::Get(DialogTemplates::kBottomBar), nullptr);
+  bar.OnSize(600, 36);
+  CMagicButton* hide = bar.FindButton(CBottomBar::kIdHide);
+  CMagicButton* site = bar.FindButton(CBottomBar::kIdOfficialSite);
+  ASSERT_NE(hide, nullptr);
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(hide->m_strText, "隐藏游戏(ALT+Q)");
+  EXPECT_EQ(site->m_strText, "官网");
+  // Edge to edge from the right, 16 pixels in, 36 high in the 36-pixel band.
+  EXPECT_EQ(hide->m_rect.Right(), 600 - 16);
+  EXPECT_EQ(site->m_rect.Right(), hide->m_rect.x);
+  EXPECT_EQ(hide->m_rect.y, 0);
+  EXPECT_EQ(hide->m_rect.height, 36);
+  EXPECT_EQ(hide->m_rect.width, TextSize("隐藏游戏(ALT+Q)").x + 32);
+  EXPECT_EQ(site->m_rect.width, TextSize("官网").x + 32);
+
+  CPixelSurface surface(600, 36);
+  bar.Paint(surface.Cr());
+  for (int x = 0; x < 600; ++x) ASSERT_EQ(surface.At(x, 0), Opaque(1, 74, 151)) << x;
+  int dots = 0;
+  for (int k = 0; k < 4; ++k) {
+    for (int j = 0; j <= 3 - k; ++j, ++dots) {
+      const int right = 600 - 3 - 4 * k, bottom = 36 - 3 - 4 * j;
+      for (int x = right - 2; x < right; ++x) {
+        for (int y = bottom - 2; y < bottom; ++y) EXPECT_EQ(surface.At(x, y), Opaque(176, 176, 176)) << x << "," << y;
+      }
+      EXPECT_NE(surface.At(right, bottom - 1), Opaque(176, 176, 176));
+    }
+  }
+  EXPECT_EQ(dots, 10);
+  // The dots form a triangle: none above the diagonal.
+  EXPECT_NE(surface.At(600 - 3 - 12 - 1, 36 - 3 - 4 - 1), Opaque(176, 176, 176));
+}
+
+TEST(BottomBarPaintTest, ANarrowBarPutsButtonsBeyondItsLeftEdge) {
+  CBottomBar bar("www.orvane.example");
+  bar.Create(DialogTemplates::Get(DialogTemplates::kBottomBar), nullptr);
+  bar.OnSize(100, 36);
+  EXPECT_LT(bar.FindButton(CBottomBar::kIdOfficialSite)->m_rect.x, 0);
+  EXPECT_EQ(bar.FindButton(CBottomBar::kIdHide)->m_rect.Right(), 84);
+}
+
+TEST(CustomMenuPaintTest, TheItemUnderTheMouseIsBlueGreyWithADarkBlueBorder) {
+  const SkinText::CFont font = SkinText::MakeFont("Sans 9");
+  const CCustomMenu::CColors colors{Rgb(250, 250, 250), Rgb(0, 0, 0)};
+  EXPECT_EQ(CCustomMenu::MeasureItem(), (CPoint{150, 30}));
+  for (const bool selected : {true, false}) {
+    CPixelSurface surface(150, 30);
+    CCustomMenu::DrawItem(surface.Cr(), CRect{0, 0, 150, 30}, selected, 32790, "清理浏览器缓存", colors, font.get());
+    const auto border = selected ? Opaque(10, 36, 106) : Opaque(250, 250, 250);
+    const auto fill = selected ? Opaque(182, 189, 210) : Opaque(250, 250, 250);
+    for (int x = 0; x < 150; ++x) {
+      ASSERT_EQ(surface.At(x, 0), border) << x;
+      ASSERT_EQ(surface.At(x, 29), border) << x;
+    }
+    for (int y = 0; y < 30; ++y) {
+      ASSERT_EQ(surface.At(0, y), border) << y;
+      ASSERT_EQ(surface.At(149, y), border) << y;
+    }
+    EXPECT_EQ(surface.At(2, 2), fill);
+    EXPECT_EQ(surface.At(147, 27), fill);
+    // The icon fills part of its 20 × 20 cell at (5, 5).
+    bool icon = false;
+    for (int y = 5; y < 25; ++y) {
+      for (int x = 5; x < 25; ++x) icon |= surface.At(x, y) != fill;
+    }
+    EXPECT_TRUE(icon);
+  }
+}
+
+TEST(CustomMenuPaintTest, AnItemWithoutAPictureShowsItsLabelAtThirty) {
+  const SkinText::CFont font = SkinText::MakeFont("Sans 9");
+  CPixelSurface surface(150, 30);
+  const CCustomMenu::CColors colors{Rgb(255, 255, 255), Rgb(0, 0, 0)};
+  CCustomMenu::DrawItem(surface.Cr(), CRect{0, 0, 150, 30}, false, 32799, "标签", colors, font.get());
+  int leftmostInk = 150;
+  for (int y = 1; y < 29; ++y) {
+    for (int x = 1; x < 149; ++x) {
+      if (surface.At(x, y) != Opaque(255, 255, 255)) leftmostInk = std::min(leftmostInk, x);
+    }
+  }
+  EXPECT_GE(leftmostInk, 30);
+  EXPECT_LT(leftmostInk, 36);
+}
+
+}  // namespace
