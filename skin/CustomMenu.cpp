@@ -66,6 +66,12 @@ void CCustomMenu::DrawItem(cairo_t* cr, const CRect& rcItem, bool selected, int 
   cairo_restore(cr);
 }
 
+GtkWidget* CCustomMenu::NewMenu() {
+  GtkWidget* menu = gtk_menu_new();
+  gtk_menu_set_reserve_toggle_size(GTK_MENU(menu), FALSE);
+  return menu;
+}
+
 GtkWidget* CCustomMenu::NewItem(int commandId, const std::string& label) {
   GtkWidget* item = gtk_menu_item_new();
   RemovePadding(item);

@@ -33,6 +33,9 @@ class CCustomMenu {
   static void DrawItem(cairo_t* cr, const CRect& rcItem, bool selected, int commandId, const std::string& label,
                        const CColors& colors, const PangoFontDescription* font);
 
+  // A popup menu for items of this kind: it reserves no room for check
+  // marks, so its items are exactly their cells wide.
+  static GtkWidget* NewMenu();
   // A menu item of this kind for a GtkMenu, carrying commandId; activating
   // it is the command.
   static GtkWidget* NewItem(int commandId, const std::string& label);
