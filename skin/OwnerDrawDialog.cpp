@@ -30,6 +30,7 @@ bool COwnerDrawDialog::Create(const CDialogTemplate& tmpl, GtkWidget* parentArea
     connect("button-release-event", G_CALLBACK(OnButtonEvent));
     connect("motion-notify-event", G_CALLBACK(OnMotion));
     connect("leave-notify-event", G_CALLBACK(OnLeave));
+    connect("enter-notify-event", G_CALLBACK(OnEnter));
     connect("size-allocate", G_CALLBACK(OnSizeAllocate));
     connect("hierarchy-changed", G_CALLBACK(OnHierarchyChanged));
     ChildArea::Place(parentArea, widget, CRect{0, 0, tmpl.width, tmpl.height});
@@ -232,6 +233,12 @@ gboolean COwnerDrawDialog::OnButtonEvent(GtkWidget*, GdkEventButton* event, gpoi
 }
 
 gboolean COwnerDrawDialog::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  static_cast<COwnerDrawDialog*>(self)->OnMouseMove(CPoint{static_cast<int>(event->x), static_cast<int>(event->y)});
+  return FALSE;
+}
+
+gboolean COwnerDrawDialog::OnEnter(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+  // A pointer that jumps onto the bar brings no motion of its own.
   static_cast<COwnerDrawDialog*>(self)->OnMouseMove(CPoint{static_cast<int>(event->x), static_cast<int>(event->y)});
   return FALSE;
 }

@@ -7,10 +7,14 @@
 
 #include <ostream>
 
+#include <csignal>
 #include <memory>
 #include <regex>
 
 #include "BuildConfig.h"
+#include "DialogTemplates.h"
+#include "PixelSurface.h"
+#include "SkinText.h"
 #include "MainLoop.h"
 #include "RunningProgram.h"
 #include "TempDir.h"
@@ -95,6 +99,37 @@ class ProgramTest : public testing::Test {
     RunCommand({"wmctrl", "-i", "-c", window}, DisplayEnv(display));
   }
 
+  // A screen of the test's own, of that size, with its own window manager;
+  // its display name.
+  std::string StartScreen(const std::string& size) {
+    auto xvfb = std::make_unique<CBackgroundProcess>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"},
+        std::map<std::string, std::string>{}, m_root / ("xvfb-" + std::to_string(m_screens.size())));
+    // The server writes its display number on a line of its own, among its
+    // other messages.
+    std::smatch number;
+    std::string output;
+    const bool started = RunUntil([&] {
+      output = xvfb->Output();
+      return std::regex_search(output, number, std::regex("(^|\n)(\\d+)\n"));
+    });
+    m_screens.push_back(std::move(xvfb));
+    if (!started) {
+      ADD_FAILURE() << "Xvfb did not start: " << output;
+      return {};
+    }
+    const std::string display = ":" + number[2].str();
+    m_screens.push_back(std::make_unique<CBackgroundProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                                             DisplayEnv(display), m_root / "openbox"));
+    EXPECT_TRUE(RunUntil([&] {
+      return RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, DisplayEnv(display)).out.find("window id") !=
+             std::string::npos;
+    }));
+    return display;
+  }
+
+  // The test's server and its screens stop after the programs.
+  std::vector<std::unique_ptr<CBackgroundProcess>> m_screens;
   CTempDir m_root;
   CTestServer m_server;
   std::map<std::string, std::string> m_env;
@@ -196,32 +231,72 @@ TEST_F(ProgramTest, AnInstalledCopyFindsItsWebExtensionAndDesktopFiles) {
 }
 
 TEST_F(ProgramTest, OnAScreenSmallerThanTheWindowItStartsPartlyOffScreen) {
-  // A screen of this test's own, 800 × 600, with its own window manager.
-  auto xvfb = std::make_unique<CBackgroundProcess>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-      std::map<std::string, std::string>{}, m_root / "xvfb");
-  // The server writes its display number on a line of its own, among its
-  // other messages.
-  std::smatch number;
-  std::string output;
-  ASSERT_TRUE(RunUntil([&] {
-    output = xvfb->Output();
-    return std::regex_search(output, number, std::regex("(^|\n)(\\d+)\n"));
-  })) << output;
-  const std::string display = ":" + number[2].str();
-  auto wm = std::make_unique<CBackgroundProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                                 DisplayEnv(display), m_root / "openbox");
-  ASSERT_TRUE(RunUntil([&] {
-    return RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, DisplayEnv(display)).out.find("window id") !=
-           std::string::npos;
-  }));
-
+  const std::string display = StartScreen("800x600x24");
+  ASSERT_FALSE(display.empty());
   auto program = Start({"--home", m_server.Url("/portal")}, DisplayEnv(display));
   const std::string window = FindWindow(*program, display);
   ASSERT_FALSE(window.empty()) << program->Output();
   EXPECT_TRUE(WaitForGeometry(window, -114, -149, 1028, 898, display))
       << Geometry(window, display).x << "," << Geometry(window, display).y;
   Close(window, display);
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
+TEST_F(ProgramTest, TheBottomBarShowsItsButtonsHoversAndHidesTheWindow) {
+  // A screen tall enough for the whole window.
+  const std::string display = StartScreen("1600x1000x24");
+  ASSERT_FALSE(display.empty());
+  auto program = Start({"--home", m_server.Url("/portal")}, DisplayEnv(display));
+  const std::string window = FindWindow(*program, display);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
+  const int left = 286, top = 51 + 898 - 36, right = 286 + 1028;
+  auto screenshot = [&](const std::string& name) {
+    const std::string path = m_root / (name + ".png");
+    RunCommand({"import", "-window", "root", path}, DisplayEnv(display));
+    return std::make_unique<CPixelSurface>(path.c_str());
+  };
+  // The buttons stand edge to edge from the right edge, 16 pixels in.
+  const SkinText::CFont font = SkinText::MakeFont(DialogTemplates::Get(DialogTemplates::kBottomBar).font);
+  const int hideLeft = right - 16 - (SkinText::Extent(font.get(), "隐藏游戏(ALT+Q)").x + 32);
+  const int siteLeft = hideLeft - (SkinText::Extent(font.get(), "官网").x + 32);
+
+  auto before = screenshot("before");
+  ASSERT_GT(before->Width(), 0);
+  for (int x = left; x < right; x += 7) EXPECT_EQ(before->At(x, top), Opaque(1, 74, 151)) << x;
+  EXPECT_EQ(before->At(right - 4, top + 36 - 4), Opaque(176, 176, 176));
+  EXPECT_EQ(before->At(right - 16, top + 36 - 4), Opaque(176, 176, 176));
+  EXPECT_EQ(before->At(right - 4, top + 36 - 16), Opaque(176, 176, 176));
+
+  // Hovering "官网" changes its picture and turns its text black.
+  RunCommand({"xdotool", "mousemove", std::to_string(siteLeft + 10), std::to_string(top + 18)},
+             DisplayEnv(display));
+  auto darkest = [&](const CPixelSurface& shot) {
+    int darkest = 255;
+    for (int y = top + 2; y < top + 34; ++y) {
+      for (int x = siteLeft + 31; x < hideLeft; ++x) darkest = std::min<int>(darkest, shot.At(x, y).g);
+    }
+    return darkest;
+  };
+  std::unique_ptr<CPixelSurface> hovered;
+  EXPECT_TRUE(RunUntil([&] {
+    hovered = screenshot("hovered");
+    return darkest(*hovered) < 60;
+  })) << "the text did not turn black";
+  EXPECT_GT(darkest(*before), 100) << "the text was not grey before";
+  int changed = 0;
+  for (int y = top + 8; y < top + 28; ++y) {
+    for (int x = siteLeft + 8; x < siteLeft + 28; ++x) changed += !(before->At(x, y) == hovered->At(x, y));
+  }
+  EXPECT_GT(changed, 10) << "the icon did not change";
+
+  // "隐藏游戏(ALT+Q)" hides the whole window.
+  RunCommand({"xdotool", "mousemove", std::to_string(hideLeft + 20), std::to_string(top + 18), "click", "1"},
+             DisplayEnv(display));
+  EXPECT_TRUE(RunUntil([&] { return Geometry(window, display).mapState == "IsUnMapped"; }))
+      << Geometry(window, display).mapState;
+  EXPECT_TRUE(program->Running());
+  program->Signal(SIGTERM);
   EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
 }
 

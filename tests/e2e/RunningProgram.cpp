@@ -94,4 +94,8 @@ int CBackgroundProcess::WaitForExit(int timeoutMs) {
   return m_exited ? m_status : -1;
 }
 
+void CBackgroundProcess::Signal(int signal) const {
+  if (!m_exited) kill(m_pid, signal);
+}
+
 std::string CBackgroundProcess::Output() const { return ReadFile(m_outputFile); }

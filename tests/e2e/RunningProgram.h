@@ -34,6 +34,7 @@ class CBackgroundProcess {
   // abnormal end.
   int WaitForExit(int timeoutMs);
   std::string Output() const;
+  void Signal(int signal) const;
 
  private:
   static void OnExit(GPid pid, gint status, gpointer self);

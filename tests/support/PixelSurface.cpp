@@ -6,6 +6,13 @@ CPixelSurface::CPixelSurface(int width, int height)
       m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       m_cr(cairo_create(m_surface)) {}
 
+CPixelSurface::CPixelSurface(const char* pngPath)
+    : m_surface(cairo_image_surface_create_from_png(pngPath)), m_cr(cairo_create(m_surface)) {
+  const bool ok = cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;
+  m_width = ok ? cairo_image_surface_get_width(m_surface) : 0;
+  m_height = ok ? cairo_image_surface_get_height(m_surface) : 0;
+}
+
 CPixelSurface::~CPixelSurface() {
   cairo_destroy(m_cr);
   cairo_surface_destroy(m_surface);
@@ -14,7 +21,8 @@ CPixelSurface::~CPixelSurface() {
 CPixelSurface::Pixel CPixelSurface::At(int x, int y) const {
   cairo_surface_flush(m_surface);
   const unsigned char* row = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
-  const uint32_t argb = reinterpret_cast<const uint32_t*>(row)[x];
+  uint32_t argb = reinterpret_cast<const uint32_t*>(row)[x];
+  if (cairo_image_surface_get_format(m_surface) == CAIRO_FORMAT_RGB24) argb |= 0xFF000000u;
   Pixel p;
   p.a = argb >> 24;
   if (p.a == 0) return p;

@@ -9,6 +9,8 @@
 class CPixelSurface {
  public:
   CPixelSurface(int width, int height);
+  // A PNG file's pixels; a 0 × 0 surface when it cannot be read.
+  explicit CPixelSurface(const char* pngPath);
   ~CPixelSurface();
   CPixelSurface(const CPixelSurface&) = delete;
   CPixelSurface& operator=(const CPixelSurface&) = delete;
