@@ -1,6 +1,12 @@
 #include "WebBrowserDlg.h"
 
+#include <algorithm>
+
 #include "AppFolders.h"
+#include "FrameHitTest.h"
+#include "MessageBox.h"
+#include "ToolbarDialog.h"
+#include "WindowPlacement.h"
 #include "ChildArea.h"
 #include "DialogTemplates.h"
 #include "GLibPtr.h"
@@ -21,6 +27,7 @@ CWebBrowserDlg::CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CSt
     : m_app(app),
       m_webContext(webContext),
       m_options(std::move(options)),
+      m_captionBar(m_options.officialSite),
       m_bottomBar(m_options.officialSite),
       m_hIcon(Resources::AppIcon()) {}
 
@@ -45,7 +52,12 @@ bool CWebBrowserDlg::OnInitDialog() {
   gtk_window_set_decorated(window, FALSE);
   gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_NORMAL);
   if (m_hIcon) gtk_window_set_icon(window, m_hIcon.get());
-  m_deleteConnection = CSignalConnection(window, "delete-event", G_CALLBACK(OnDeleteEvent), this);
+  gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+  gtk_widget_add_events(GTK_WIDGET(window), GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);
+  m_connections.emplace_back(window, "delete-event", G_CALLBACK(OnDeleteEvent), this);
+  m_connections.emplace_back(window, "draw", G_CALLBACK(OnDrawFrame), this);
+  m_connections.emplace_back(window, "button-press-event", G_CALLBACK(OnFramePress), this);
+  m_connections.emplace_back(window, "motion-notify-event", G_CALLBACK(OnFrameMotion), this);
 
   ResetPrivateSettings();
 
@@ -56,15 +68,18 @@ bool CWebBrowserDlg::OnInitDialog() {
   gtk_window_set_default_size(window, MainWindowLayout::kWindowWidth, MainWindowLayout::kWindowHeight);
   gtk_window_move(window, screen.x + position.x, screen.y + position.y);
   // Marked as the user's own choice, so the window manager neither pulls the
-  // window on-screen nor shrinks it to fit a smaller screen.
-  GdkGeometry geometry{};
-  gtk_window_set_geometry_hints(window, nullptr, &geometry,
-                                GdkWindowHints(GDK_HINT_USER_POS | GDK_HINT_USER_SIZE));
+  // window on-screen nor shrinks it to fit a smaller screen. It can be made
+  // no smaller than its first size and no larger than the screen.
+  WindowPlacement::SetSizeLimits(window, CPoint{MainWindowLayout::kWindowWidth, MainWindowLayout::kWindowHeight},
+                                 CPoint{screen.width, screen.height});
 
+  // The client area: the window less its painted 2-pixel border.
   m_client = ChildArea::New();
+  gtk_container_set_border_width(GTK_CONTAINER(window), kBorder);
   gtk_container_add(GTK_CONTAINER(window), m_client);
   gtk_widget_show(m_client);
-  const CRect client{0, 0, MainWindowLayout::kWindowWidth, MainWindowLayout::kWindowHeight};
+  const CRect client{0, 0, MainWindowLayout::kWindowWidth - 2 * kBorder,
+                     MainWindowLayout::kWindowHeight - 2 * kBorder};
   const MainWindowLayout::CAreas areas = MainWindowLayout::Compute(client, false);
 
   m_captionBar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), m_client);
@@ -88,6 +103,10 @@ bool CWebBrowserDlg::OnInitDialog() {
   ChildArea::Place(m_client, homePage->GetWidget(), areas.pages);
   gtk_widget_show(homePage->GetWidget());
   m_pageWindows.emplace_back(std::move(home));
+
+  // Nobody is logged in yet.
+  m_captionBar.m_avatarButton.m_iconImages.SetImage(Normal, 3000);
+  m_captionBar.RepaintNow();
 
   gtk_window_set_title(window, Resources::LoadString(Resources::kIdProductName).c_str());
   ChildArea::SetSizeHandler(m_client, [this](int, int) { LayoutChildren(); });
@@ -173,8 +192,151 @@ void CWebBrowserDlg::OnUserLogin(const std::optional<std::string>& userId, const
 
 void CWebBrowserDlg::OnUserLogout() { m_userId.reset(); }
 
+int CWebBrowserDlg::FindKey(const std::string& key) const {
+  for (size_t i = 0; i < m_gameKeys.size(); ++i) {
+    if (m_gameKeys[i] == key) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void CWebBrowserDlg::ShowPage(int index) {
+  gtk_widget_show(PageWindow(index));
+  m_pages[index]->OnPageShown();
+}
+
+void CWebBrowserDlg::HidePage(int index) {
+  gtk_widget_hide(PageWindow(index));
+  m_pages[index]->OnPageHidden();
+}
+
 void CWebBrowserDlg::OpenGame(const std::string& key) {
-  g_message("A page asked for the game at %s", key.c_str());
+  const int existing = FindKey(key);
+  if (existing >= 0) {
+    const int old = m_captionBar.GetCurrentTab();
+    if (old == existing) return;
+    m_captionBar.SelectTab(key);
+    ShowPage(m_captionBar.GetCurrentTab());
+    HidePage(old);
+    return;
+  }
+  if (static_cast<int>(m_gameKeys.size()) >= kMaxPages) {
+    MessageBox::Show(GetWindow(), "亲，您打开的游戏太多了，最多只能" + std::to_string(kMaxPages) + "!",
+                     MessageBox::Buttons::Ok, MessageBox::Icon::Error);
+    return;
+  }
+  m_gameKeys.push_back(key);
+  const int old = m_captionBar.GetCurrentTab();
+  auto toolbar = std::make_unique<CToolbarDialog>();
+  CToolbarDialog* toolbarPtr = toolbar.get();
+  auto container = std::make_unique<CGamePageContainer>(m_webContext, std::move(toolbar));
+  m_pages.push_back(&container->m_gamePage);
+  m_captionBar.AddTab(key, true);
+  toolbarPtr->m_pMainDlg = this;
+  container->m_gamePage.m_pMainDlg = this;
+  container->Create(m_client);
+  ChildArea::Place(m_client, container->GetWidget(),
+                   MainWindowLayout::Compute(ClientRect(), m_bFullScreen != 0).pages);
+  gtk_widget_show(container->GetWidget());
+  container->m_gamePage.Navigate(key);
+  m_pageWindows.emplace_back(std::move(container));
+  m_pages.back()->OnPageShown();
+  HidePage(old);
+}
+
+void CWebBrowserDlg::CloseGame(const std::string& key) {
+  const int index = FindKey(key);
+  if (index < 0) return;
+  m_captionBar.RemoveTab(key);
+  PageWindowPtr removed = std::move(m_pageWindows[index]);
+  m_pageWindows.erase(m_pageWindows.begin() + index);
+  m_pages.erase(m_pages.begin() + index);
+  m_gameKeys.erase(m_gameKeys.begin() + index);
+  const int current = m_captionBar.GetCurrentTab();
+  if (current >= 0) ShowPage(current);
+  // Destroyed last: the toolbar and the page go with their container.
+}
+
+void CWebBrowserDlg::RefreshPages() {
+  for (CBrowserDialogBase* page : m_pages) page->Refresh();
+}
+
+void CWebBrowserDlg::CloseMainWindow() { EndDialog(); }
+
+int CWebBrowserDlg::NcHitTest(CPoint screen) {
+  if (!m_window) return FrameHitTest::kNowhere;
+  return FrameHitTest::Test(WindowPlacement::Get(GetWindow()), screen, m_captionBar.IsMaximised() != 0);
+}
+
+void CWebBrowserDlg::NcLButtonDown(int hitCode, CPoint screen, int button, uint32_t time) {
+  GtkWindow* window = GetWindow();
+  if (hitCode == FrameHitTest::kCaption) {
+    gtk_window_begin_move_drag(window, button, screen.x, screen.y, time);
+    return;
+  }
+  GdkWindowEdge edge;
+  switch (hitCode) {
+    case FrameHitTest::kLeft: edge = GDK_WINDOW_EDGE_WEST; break;
+    case FrameHitTest::kRight: edge = GDK_WINDOW_EDGE_EAST; break;
+    case FrameHitTest::kTop: edge = GDK_WINDOW_EDGE_NORTH; break;
+    case FrameHitTest::kBottom: edge = GDK_WINDOW_EDGE_SOUTH; break;
+    case FrameHitTest::kTopLeft: edge = GDK_WINDOW_EDGE_NORTH_WEST; break;
+    case FrameHitTest::kTopRight: edge = GDK_WINDOW_EDGE_NORTH_EAST; break;
+    case FrameHitTest::kBottomLeft: edge = GDK_WINDOW_EDGE_SOUTH_WEST; break;
+    case FrameHitTest::kBottomRight: edge = GDK_WINDOW_EDGE_SOUTH_EAST; break;
+    default: return;  // Nowhere (maximised) and the client start nothing.
+  }
+  gtk_window_begin_resize_drag(window, edge, button, screen.x, screen.y, time);
+}
+
+// The 2-pixel border: the outer frame in colour A, the inner rows and
+// columns beside the caption bar in A, the rest of the inner ring in B, and
+// one pixel of A on each side level with the bottom bar's top line.
+void CWebBrowserDlg::PaintBorder(cairo_t* cr) {
+  constexpr CColor a = Rgb(1, 74, 151);
+  constexpr CColor b = Rgb(250, 251, 254);
+  const int w = gtk_widget_get_allocated_width(GTK_WIDGET(GetWindow()));
+  const int h = gtk_widget_get_allocated_height(GTK_WIDGET(GetWindow()));
+  auto fill = [cr](CColor color, int l, int t, int r, int bottom) {
+    SetSourceColor(cr, color);
+    cairo_rectangle(cr, l, t, r - l, bottom - t);
+    cairo_fill(cr);
+  };
+  fill(a, 0, 0, w, 1);
+  fill(a, 0, h - 1, w, h);
+  fill(a, 0, 0, 1, h);
+  fill(a, w - 1, 0, w, h);
+  fill(a, 1, 1, w - 1, 2);
+  fill(a, 1, 1, 2, 62);
+  fill(a, w - 2, 1, w - 1, 62);
+  fill(b, 1, 62, 2, h - 1);
+  fill(b, w - 2, 62, w - 1, h - 1);
+  fill(b, 1, h - 2, w - 1, h - 1);
+  fill(a, 1, h - 38, 2, h - 37);
+  fill(a, w - 2, h - 38, w - 1, h - 37);
+}
+
+gboolean CWebBrowserDlg::OnDrawFrame(GtkWidget*, cairo_t* cr, gpointer self) {
+  static_cast<CWebBrowserDlg*>(self)->PaintBorder(cr);
+  return FALSE;  // The children paint after.
+}
+
+gboolean CWebBrowserDlg::OnFramePress(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<CWebBrowserDlg*>(data);
+  if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  const CPoint screen{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
+  self->NcLButtonDown(self->NcHitTest(screen), screen, static_cast<int>(event->button), event->time);
+  return TRUE;
+}
+
+gboolean CWebBrowserDlg::OnFrameMotion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
+  auto* self = static_cast<CWebBrowserDlg*>(data);
+  const char* name = FrameHitTest::CursorName(
+      self->NcHitTest(CPoint{static_cast<int>(event->x_root), static_cast<int>(event->y_root)}));
+  GdkWindow* window = gtk_widget_get_window(widget);
+  GdkCursor* cursor = name ? gdk_cursor_new_from_name(gdk_window_get_display(window), name) : nullptr;
+  gdk_window_set_cursor(window, cursor);
+  if (cursor) g_object_unref(cursor);
+  return FALSE;
 }
 
 void CWebBrowserDlg::EndDialog() {

@@ -39,6 +39,11 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   void ToggleFullScreen() override;
   int IsFullScreen() const override { return m_bFullScreen; }
   void HideMainWindow() override;
+  void CloseMainWindow() override;
+  void RefreshPages() override;
+  int NcHitTest(CPoint screen) override;
+  void NcLButtonDown(int hitCode, CPoint screen, int button, uint32_t time) override;
+  void CloseGame(const std::string& key) override;
   // Hides the bars in full screen and shows them otherwise.
   void UpdateBars();
 
@@ -52,6 +57,7 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
 
   GtkWindow* GetWindow() const { return GTK_WINDOW(m_window.get()); }
   CCaptionBar& CaptionBar() { return m_captionBar; }
+  CBottomBar& BottomBar() { return m_bottomBar; }
   const std::vector<CBrowserDialogBase*>& Pages() const { return m_pages; }
   const std::vector<std::string>& GameKeys() const { return m_gameKeys; }
   GtkWidget* PageWindow(size_t index) const;
@@ -63,6 +69,8 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   void OnUserLogin(const std::optional<std::string>& userId, const std::optional<std::string>& displayName,
                    const std::optional<std::string>& avatarUrl) override;
   void OnUserLogout() override;
+  // Switches to the page of key, or opens a game for it (at most five
+  // pages, the home page included).
   void OpenGame(const std::string& key) override;
   // The logged-in user; none when nobody is.
   const std::optional<std::string>& UserId() const { return m_userId; }
@@ -70,7 +78,17 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
  private:
   using PageWindowPtr = std::variant<std::unique_ptr<CHomePage>, std::unique_ptr<CGamePageContainer>>;
 
+  static constexpr int kMaxPages = 5;
+  static constexpr int kBorder = 2;
+
   int FindPage(const CBrowserDialogBase* page) const;
+  int FindKey(const std::string& key) const;
+  void ShowPage(int index);
+  void HidePage(int index);
+  void PaintBorder(cairo_t* cr);
+  static gboolean OnDrawFrame(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnFramePress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnFrameMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   CRect ClientRect() const;
   void ResetPrivateSettings();
   void OnDestroy();
@@ -95,5 +113,5 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   std::vector<std::string> m_gameKeys;
   std::optional<std::string> m_userId;
   CGObjectRef<GdkPixbuf> m_hIcon;
-  CSignalConnection m_deleteConnection;
+  std::vector<CSignalConnection> m_connections;
 };

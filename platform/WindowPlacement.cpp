@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
+
 namespace {
 
 // _NET_MOVERESIZE_WINDOW flags: north-west gravity, all four values given,
@@ -11,9 +13,38 @@ constexpr long kNorthWestGravity = 1;
 constexpr long kAllValues = (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11);
 constexpr long kSourceUser = 2L << 12;
 
+constexpr const char* kLimitsKey = "orvane-size-limits";
+
+struct SizeLimits {
+  CPoint minimum;
+  CPoint maximum;
+};
+
+// Applies the limits, with the minimum lowered to fit `fit` where needed.
+void ApplyHints(GtkWindow* window, const SizeLimits& limits, CPoint fit) {
+  GdkGeometry geometry{};
+  geometry.min_width = std::min(limits.minimum.x, fit.x);
+  geometry.min_height = std::min(limits.minimum.y, fit.y);
+  geometry.max_width = std::max(limits.maximum.x, geometry.min_width);
+  geometry.max_height = std::max(limits.maximum.y, geometry.min_height);
+  const auto hints = GdkWindowHints(GDK_HINT_USER_POS | GDK_HINT_USER_SIZE | GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE);
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, hints);
+  // GTK hands the hints to the window manager at its next layout; a move
+  // asked for right now must already find them there.
+  if (GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window))) {
+    gdk_window_set_geometry_hints(gdkWindow, &geometry, hints);
+  }
+}
+
 }  // namespace
 
 namespace WindowPlacement {
+
+void SetSizeLimits(GtkWindow* window, CPoint minimum, CPoint maximum) {
+  auto* limits = new SizeLimits{minimum, maximum};
+  g_object_set_data_full(G_OBJECT(window), kLimitsKey, limits, [](gpointer p) { delete static_cast<SizeLimits*>(p); });
+  ApplyHints(window, *limits, minimum);
+}
 
 CRect Get(GtkWindow* window) {
   CRect r;
@@ -23,6 +54,9 @@ CRect Get(GtkWindow* window) {
 }
 
 void Set(GtkWindow* window, const CRect& rect) {
+  if (auto* limits = static_cast<SizeLimits*>(g_object_get_data(G_OBJECT(window), kLimitsKey))) {
+    ApplyHints(window, *limits, CPoint{rect.width, rect.height});
+  }
   GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
   GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
   const bool viaWindowManager = gdkWindow && GDK_IS_X11_WINDOW(gdkWindow) &&

@@ -10,7 +10,14 @@ namespace WindowPlacement {
 // The window's outer rectangle in root coordinates.
 CRect Get(GtkWindow* window);
 
-// Moves and sizes the window to rect. Window managers keep windows that
+// The sizes the user may drag the window to. The first placement stays the
+// user's own choice (the window manager neither pulls it on-screen nor
+// shrinks it to a smaller screen).
+void SetSizeLimits(GtkWindow* window, CPoint minimum, CPoint maximum);
+
+// Moves and sizes the window to rect, also below the minimum of its size
+// limits (a window maximised to a work area smaller than its minimum); the
+// limits hold again once a placement fits them. Window managers keep windows that
 // move themselves on-screen (a window may not put its top above the
 // screen); a move the user asked for through the program's own controls
 // (maximise, restore, full screen) is passed on as the user's, so a window

@@ -17,7 +17,13 @@ const CDialogTemplate& Get(int id) {
       {kBrowserPage, 476, 300, serif, {}},
       {kGamePageContainer, 476, 300, serif, {}},
       {kToolbar, 1024, 30, serif, {}},
-      {kCaptionBar, 1024, 60, sans, {}},
+      {kCaptionBar, 1024, 60, sans,
+       {{1002, "", {7, 7, 48, 48}},
+        {1003, "", {58, 10, 100, 20}},
+        {1016, "", {0, 0, 28, 28}},
+        {1017, "", {0, 0, 27, 17}},
+        {1018, "", {0, 0, 27, 17}},
+        {1019, "", {0, 0, 33, 17}}}},
       {kBottomBar, 747, 36, serif, {{2006, "隐藏游戏(ALT+Q)", {0, 0, 110, 24}}, {2005, "官网", {0, 0, 50, 24}}}},
   }};
   static const CDialogTemplate empty;

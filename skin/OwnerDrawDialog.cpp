@@ -223,6 +223,7 @@ gboolean COwnerDrawDialog::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
 
 gboolean COwnerDrawDialog::OnButtonEvent(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<COwnerDrawDialog*>(data);
+  if (self->OnWindowButton(event)) return TRUE;
   if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
   const CPoint point{static_cast<int>(event->x), static_cast<int>(event->y)};
   // The press keeps the pointer (the window system's implicit grab) until
@@ -232,8 +233,10 @@ gboolean COwnerDrawDialog::OnButtonEvent(GtkWidget*, GdkEventButton* event, gpoi
   return FALSE;
 }
 
-gboolean COwnerDrawDialog::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
-  static_cast<COwnerDrawDialog*>(self)->OnMouseMove(CPoint{static_cast<int>(event->x), static_cast<int>(event->y)});
+gboolean COwnerDrawDialog::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+  auto* self = static_cast<COwnerDrawDialog*>(data);
+  if (self->OnWindowMotion(event)) return TRUE;
+  self->OnMouseMove(CPoint{static_cast<int>(event->x), static_cast<int>(event->y)});
   return FALSE;
 }
 

@@ -84,6 +84,10 @@ class COwnerDrawDialog {
   virtual void OnEraseBkgnd(cairo_t* cr);
   // A button was clicked.
   virtual void OnCommand(int /*id*/) {}
+  // The window's own pointer events, before the buttons see them; a bar
+  // that takes one returns true and the buttons never see it.
+  virtual bool OnWindowButton(const GdkEventButton* /*event*/) { return false; }
+  virtual bool OnWindowMotion(const GdkEventMotion* /*event*/) { return false; }
 
  private:
   CMagicButton* HitTest(CPoint point) const;

@@ -250,7 +250,8 @@ TEST_F(ProgramTest, TheBottomBarShowsItsButtonsHoversAndHidesTheWindow) {
   const std::string window = FindWindow(*program, display);
   ASSERT_FALSE(window.empty()) << program->Output();
   ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
-  const int left = 286, top = 51 + 898 - 36, right = 286 + 1028;
+  // The client area lies inside the window's 2-pixel border.
+  const int left = 286 + 2, top = 51 + 898 - 2 - 36, right = 286 + 1028 - 2;
   auto screenshot = [&](const std::string& name) {
     const std::string path = m_root / (name + ".png");
     RunCommand({"import", "-window", "root", path}, DisplayEnv(display));

@@ -5,6 +5,7 @@
 #include "TestServer.h"
 #include "WebBrowserDlg.h"
 #include "WebContext.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -49,15 +50,17 @@ class MainWindowTest : public testing::Test {
 TEST_F(MainWindowTest, StartsWithTheHomeTabShowingThePortal) {
   EXPECT_EQ(m_dlg->GameKeys(), std::vector<std::string>{""});
   ASSERT_EQ(m_dlg->Pages().size(), 1u);
-  EXPECT_EQ(m_dlg->CaptionBar().TabCount(), 1);
+  ASSERT_EQ(m_dlg->CaptionBar().Tabs().size(), 1u);
+  EXPECT_EQ(m_dlg->CaptionBar().Tabs()[0]->m_id, 2000);
+  EXPECT_EQ(m_dlg->CaptionBar().CloseButtonOf(m_dlg->CaptionBar().Tabs()[0]), nullptr);
   EXPECT_EQ(m_dlg->CaptionBar().GetCurrentTab(), 0);
   EXPECT_TRUE(gtk_widget_get_visible(m_dlg->PageWindow(0)));
   EXPECT_STREQ(gtk_window_get_title(m_dlg->GetWindow()), "Orvane");
   EXPECT_FALSE(gtk_window_get_decorated(m_dlg->GetWindow()));
 
   // The home page loads its address by itself; its tab shows the title.
-  ASSERT_TRUE(RunUntil([&] { return m_dlg->CaptionBar().TabText(0) == "Portal"; }))
-      << "tab text: " << m_dlg->CaptionBar().TabText(0);
+  ASSERT_TRUE(RunUntil([&] { return m_dlg->CaptionBar().Tabs()[0]->m_strText == "Portal"; }))
+      << "tab text: " << m_dlg->CaptionBar().Tabs()[0]->m_strText;
   EXPECT_EQ(m_server.RequestCount("/portal"), 1);
 }
 
@@ -65,9 +68,11 @@ TEST_F(MainWindowTest, LaysOutTheBarsAndThePageArea) {
   const CRect screen = Screen::PrimaryGeometry();
   const CRect first{screen.width / 2 - 514, screen.height / 2 - 449, 1028, 898};
   ASSERT_TRUE(WaitForWindowRect(first)) << WindowRect(m_dlg->GetWindow());
-  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 802; }));
-  EXPECT_EQ(Allocation(m_dlg->CaptionBar().GetWidget()), (CRect{0, 0, 1028, 60}));
-  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{0, 60, 1028, 802}));
+  // Inside the 2-pixel border.
+  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 798; }));
+  EXPECT_EQ(Allocation(m_dlg->CaptionBar().GetWidget()), (CRect{2, 2, 1024, 60}));
+  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{2, 62, 1024, 798}));
+  EXPECT_EQ(Allocation(m_dlg->BottomBar().GetWidget()), (CRect{2, 860, 1024, 36}));
 }
 
 TEST_F(MainWindowTest, FullScreenTakesTheWorkAreaAndGivesTheRectangleBack) {
@@ -81,13 +86,14 @@ TEST_F(MainWindowTest, FullScreenTakesTheWorkAreaAndGivesTheRectangleBack) {
   EXPECT_TRUE(m_dlg->CaptionBar().IsMaximised());
   ASSERT_TRUE(WaitForWindowRect(work)) << WindowRect(m_dlg->GetWindow()) << " work area " << work;
   EXPECT_FALSE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
-  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)) == CRect{0, 0, work.width, work.height}; }))
+  ASSERT_TRUE(
+      RunUntil([&] { return Allocation(m_dlg->PageWindow(0)) == CRect{2, 2, work.width - 4, work.height - 4}; }))
       << Allocation(m_dlg->PageWindow(0));
 
   // A resize in full screen keeps the bars hidden and the page over all.
-  gtk_window_resize(m_dlg->GetWindow(), work.width - 100, work.height - 50);
+  WindowPlacement::Set(m_dlg->GetWindow(), CRect{work.x, work.y, work.width - 100, work.height - 50});
   ASSERT_TRUE(RunUntil(
-      [&] { return Allocation(m_dlg->PageWindow(0)) == CRect{0, 0, work.width - 100, work.height - 50}; }))
+      [&] { return Allocation(m_dlg->PageWindow(0)) == CRect{2, 2, work.width - 104, work.height - 54}; }))
       << Allocation(m_dlg->PageWindow(0));
   EXPECT_FALSE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
 
@@ -96,8 +102,8 @@ TEST_F(MainWindowTest, FullScreenTakesTheWorkAreaAndGivesTheRectangleBack) {
   EXPECT_FALSE(m_dlg->CaptionBar().IsMaximised());
   ASSERT_TRUE(WaitForWindowRect(first)) << WindowRect(m_dlg->GetWindow());
   EXPECT_TRUE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
-  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 802; }));
-  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{0, 60, 1028, 802}));
+  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 798; }));
+  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{2, 62, 1024, 798}));
 }
 
 TEST_F(MainWindowTest, LeavingFullScreenKeepsAMaximisedWindowMaximised) {

@@ -44,6 +44,12 @@ class CRecordingMainWindow : public IMainWindowCommands {
   void ToggleFullScreen() override {}
   int IsFullScreen() const override { return 0; }
   void HideMainWindow() override { ++hides; }
+  void CloseMainWindow() override {}
+  void OpenGame(const std::string&) override {}
+  void CloseGame(const std::string&) override {}
+  void RefreshPages() override {}
+  int NcHitTest(CPoint) override { return 1; }
+  void NcLButtonDown(int, CPoint, int, uint32_t) override {}
   int hides = 0;
 };
 

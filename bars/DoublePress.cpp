@@ -1,0 +1,15 @@
+#include "DoublePress.h"
+
+bool CDoublePress::OnButtonDown(CPoint point, uint32_t tick, uint32_t doubleClickTime) {
+  if (point != m_lastPressPoint) {
+    m_lastPressPoint = point;
+    m_lastReleaseTick = 0;
+    return false;
+  }
+  // The unsigned difference stays right across a wrap of the tick count.
+  if (static_cast<uint32_t>(tick - m_lastReleaseTick) < doubleClickTime) {
+    m_lastReleaseTick = 0;
+    return true;
+  }
+  return false;
+}
