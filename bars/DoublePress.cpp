@@ -6,8 +6,9 @@ bool CDoublePress::OnButtonDown(CPoint point, uint32_t tick, uint32_t doubleClic
     m_lastReleaseTick = 0;
     return false;
   }
-  // The unsigned difference stays right across a wrap of the tick count.
-  if (static_cast<uint32_t>(tick - m_lastReleaseTick) < doubleClickTime) {
+  // A tick of 0 means no release was seen since the last press. The
+  // unsigned difference stays right across a wrap of the tick count.
+  if (m_lastReleaseTick != 0 && static_cast<uint32_t>(tick - m_lastReleaseTick) < doubleClickTime) {
     m_lastReleaseTick = 0;
     return true;
   }

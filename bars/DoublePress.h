@@ -10,7 +10,7 @@
 class CDoublePress {
  public:
   // The button was seen up at tick.
-  void OnButtonUp(uint32_t tick) { m_lastReleaseTick = tick; }
+  void OnButtonUp(uint32_t tick) { m_lastReleaseTick = tick ? tick : 1; }
   // The button went down at point; true for a double press.
   bool OnButtonDown(CPoint point, uint32_t tick, uint32_t doubleClickTime);
 

@@ -28,7 +28,7 @@ CTestServer::~CTestServer() {
 
 void CTestServer::AddPage(const std::string& path, const std::string& body, const std::string& contentType,
                           const std::map<std::string, std::string>& headers) {
-  m_pages[path] = Page{body, contentType, headers};
+  m_pages[path] = Page{body, contentType, headers, m_pages[path].delayMs};
 }
 
 std::string CTestServer::Url(const std::string& path) const {
@@ -59,4 +59,13 @@ void CTestServer::OnRequest(SoupServer*, SoupServerMessage* message, const char*
   soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
   soup_server_message_set_response(message, page.contentType.c_str(), SOUP_MEMORY_COPY, page.body.data(),
                                    page.body.size());
+  if (page.delayMs > 0) {
+    soup_server_message_pause(message);
+    g_object_ref(message);
+    g_timeout_add(static_cast<guint>(page.delayMs), [](gpointer held) {
+      soup_server_message_unpause(static_cast<SoupServerMessage*>(held));
+      g_object_unref(held);
+      return G_SOURCE_REMOVE;
+    }, message);
+  }
 }

@@ -24,6 +24,8 @@ class CTestServer {
   // Serves body at path (with extra response headers, if any).
   void AddPage(const std::string& path, const std::string& body, const std::string& contentType = "text/html; charset=utf-8",
                const std::map<std::string, std::string>& headers = {});
+  // Answers requests for path only after delayMs.
+  void SetDelay(const std::string& path, int delayMs) { m_pages[path].delayMs = delayMs; }
 
   // "http://127.0.0.1:PORT" + path.
   std::string Url(const std::string& path) const;
@@ -38,6 +40,7 @@ class CTestServer {
     std::string body;
     std::string contentType;
     std::map<std::string, std::string> headers;
+    int delayMs = 0;
   };
   static void OnRequest(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
 

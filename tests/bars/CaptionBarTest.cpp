@@ -1,0 +1,280 @@
+// The caption bar without a window: its tab strip, ids, keys, button layout
+// and the maximise/restore/minimise states over a recording placement.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "CaptionBar.h"
+#include "DoublePress.h"
+#include "FrameHitTest.h"
+#include "MainLoop.h"
+
+namespace {
+
+// Where the bar would put the main window, written down.
+class CRecordingPlacement : public IMainWindowPlacement {
+ public:
+  CRect rect{100, 50, 1028, 898};
+  bool minimised = false;
+  int moves = 0;
+  CRect GetRect() const override { return rect; }
+  void SetRect(const CRect& r) override {
+    rect = r;
+    ++moves;
+  }
+  bool IsMinimised() const override { return minimised; }
+  void Minimise() override { minimised = true; }
+  void Unminimise() override { minimised = false; }
+  CRect WorkArea() const override { return CRect{0, 0, 1366, 740}; }
+};
+
+class CaptionBarTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_bar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), nullptr);
+    m_bar.OnSize(1024, 60);
+    auto placement = std::make_unique<CRecordingPlacement>();
+    m_placement = placement.get();
+    m_bar.SetPlacement(std::move(placement));
+    m_bar.AddTab("", false);
+  }
+  CRect TabRect(int i) const { return m_bar.Tabs()[i]->m_rect; }
+  CMagicButton* Close(int i) const { return m_bar.CloseButtonOf(m_bar.Tabs()[i]); }
+  bool Checked(int i) const { return m_bar.Tabs()[i]->m_flags & ItemState::kChecked; }
+
+  CCaptionBar m_bar{"www.orvane.example"};
+  CRecordingPlacement* m_placement = nullptr;
+};
+
+TEST_F(CaptionBarTest, StartsWithTheHomeTab) {
+  ASSERT_EQ(m_bar.Tabs().size(), 1u);
+  EXPECT_EQ(m_bar.Tabs()[0]->m_id, 2000);
+  EXPECT_EQ(m_bar.GetCurrentTab(), 0);
+  EXPECT_EQ(Close(0), nullptr);
+  EXPECT_TRUE(Checked(0));
+  EXPECT_EQ(m_bar.m_avatarButton.m_rect, (CRect{7, 7, 48, 48}));
+  EXPECT_EQ(m_bar.m_titleButton.m_strText, "Orvane");
+  EXPECT_EQ(m_bar.m_titleButton.m_rect.x, 58);
+  EXPECT_EQ(m_bar.m_titleButton.m_rect.y, 10);
+  EXPECT_EQ(m_bar.m_titleButton.TextColorFor(Hover), Rgb(255, 255, 255));
+}
+
+TEST_F(CaptionBarTest, TabsStandEvery155PixelsOnTheBottomEdge) {
+  for (int i = 1; i <= 4; ++i) m_bar.AddTab("http://g.example/" + std::to_string(i), true);
+  for (int i = 0; i <= 4; ++i) {
+    EXPECT_EQ(TabRect(i), (CRect{160 + 155 * i, 28, 150, 32})) << i;
+    if (i > 0) EXPECT_EQ(Close(i)->m_rect, (CRect{160 + 155 * i + 134, 33, 11, 11})) << i;
+  }
+  // The first game: tab 2001 with close button 2002 at (449, 33)-(460, 44).
+  EXPECT_EQ(m_bar.Tabs()[1]->m_id, 2001);
+  EXPECT_EQ(Close(1)->m_id, 2002);
+  EXPECT_EQ(m_bar.GetCurrentTab(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(Checked(i)) << i;
+  EXPECT_TRUE(Checked(4));
+}
+
+TEST_F(CaptionBarTest, RemovingATabShiftsTheOnesToItsRightAndMovesTheCurrentTab) {
+  for (int i = 1; i <= 4; ++i) m_bar.AddTab("k" + std::to_string(i), true);
+  // A tab left of the current one: the same tab stays current.
+  m_bar.RemoveTab("k2");
+  EXPECT_EQ(m_bar.TabKeys(), (std::vector<std::string>{"", "k1", "k3", "k4"}));
+  EXPECT_EQ(m_bar.GetCurrentTab(), 3);
+  EXPECT_TRUE(Checked(3));
+  EXPECT_EQ(TabRect(2), (CRect{470, 28, 150, 32}));
+  EXPECT_EQ(Close(2)->m_rect, (CRect{604, 33, 11, 11}));
+  // The current tab: the one to its left becomes current.
+  m_bar.RemoveTab("k4");
+  EXPECT_EQ(m_bar.GetCurrentTab(), 2);
+  EXPECT_TRUE(Checked(2));
+  m_bar.RemoveTab("unknown");
+  EXPECT_EQ(m_bar.Tabs().size(), 3u);
+}
+
+TEST_F(CaptionBarTest, IdsAreTheLowestFreeAndAreReused) {
+  m_bar.AddTab("a", true);
+  m_bar.AddTab("b", true);
+  EXPECT_EQ(m_bar.Tabs()[2]->m_id, 2003);
+  EXPECT_EQ(Close(2)->m_id, 2004);
+  m_bar.RemoveTab("a");
+  m_bar.AddTab("c", true);
+  EXPECT_EQ(m_bar.Tabs()[2]->m_id, 2001);
+  EXPECT_EQ(Close(2)->m_id, 2002);
+  m_bar.AddTab("d", false);
+  EXPECT_EQ(m_bar.Tabs()[3]->m_id, 2005);
+}
+
+TEST_F(CaptionBarTest, KeysCompareWholeAndCaseSensitively) {
+  m_bar.AddTab("http://g.example/A", true);
+  m_bar.AddTab("http://g.example/a", true);
+  EXPECT_EQ(m_bar.Tabs().size(), 3u);
+  // An existing key, the home tab's empty key included, only selects.
+  m_bar.AddTab("", true);
+  EXPECT_EQ(m_bar.Tabs().size(), 3u);
+  EXPECT_EQ(m_bar.GetCurrentTab(), 0);
+  EXPECT_TRUE(Checked(0));
+  EXPECT_FALSE(Checked(2));
+  m_bar.SelectTab("http://g.example/A");
+  EXPECT_EQ(m_bar.GetCurrentTab(), 1);
+  m_bar.SelectTab("http://g.example/");
+  EXPECT_EQ(m_bar.GetCurrentTab(), 1);
+
+  m_bar.SetTabLoading("http://g.example/a");
+  EXPECT_EQ(m_bar.Tabs()[2]->m_strText, "加载中...");
+  EXPECT_EQ(m_bar.Tabs()[1]->m_strText, "");
+  m_bar.SetTabText("http://g.example/a", "Game a");
+  EXPECT_EQ(m_bar.Tabs()[2]->m_strText, "Game a");
+  m_bar.ClearTabText("http://g.example/a");
+  EXPECT_EQ(m_bar.Tabs()[2]->m_strText, "");
+  m_bar.SetTabText("no such key", "x");
+}
+
+struct WidthCase {
+  int width;
+  friend void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.width; }
+};
+
+class WindowButtonLayoutTest : public CaptionBarTest, public testing::WithParamInterface<WidthCase> {};
+
+TEST_P(WindowButtonLayoutTest, FlushWithTheTopAndRightEdges) {
+  const int w = GetParam().width;
+  m_bar.OnSize(w, 60);
+  EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdClose)->m_rect, (CRect{w - 33, 0, 33, 17}));
+  EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdMaximise)->m_rect, (CRect{w - 60, 0, 27, 17}));
+  EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdMinimise)->m_rect, (CRect{w - 87, 0, 27, 17}));
+  EXPECT_EQ(m_bar.m_menuButton.m_rect, (CRect{w - 125, 0, 28, 28}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WindowButtonLayoutTest, testing::Values(WidthCase{1024}, WidthCase{1362},
+                                                                        WidthCase{1916}, WidthCase{200}));
+
+TEST_F(CaptionBarTest, MaximiseAndRestoreFollowTheStateTable) {
+  const CRect normal = m_placement->rect;
+  // Restore before anything was saved does nothing.
+  m_bar.Restore();
+  EXPECT_EQ(m_placement->moves, 0);
+
+  m_bar.Maximise();
+  EXPECT_EQ(m_bar.IsMaximised(), 1);
+  EXPECT_EQ(m_placement->rect, (CRect{0, 0, 1366, 740}));
+  m_bar.Maximise();
+  EXPECT_EQ(m_placement->moves, 1) << "maximise while maximised does nothing";
+
+  m_bar.Restore();
+  EXPECT_EQ(m_bar.IsMaximised(), 0);
+  EXPECT_EQ(m_placement->rect, normal);
+}
+
+TEST_F(CaptionBarTest, MinimisingWhileMaximisedKeepsTheSavedRectangle) {
+  const CRect normal = m_placement->rect;
+  m_bar.Maximise();
+  // The minimise button, through its queued command.
+  CMagicButton* minimise = m_bar.FindButton(CCaptionBar::kIdMinimise);
+  const CPoint centre{minimise->m_rect.x + 5, minimise->m_rect.y + 5};
+  m_bar.OnLButtonDown(centre);
+  m_bar.OnLButtonUp(centre);
+  RunFor(20);
+  EXPECT_TRUE(m_placement->minimised);
+
+  // Restore only brings the window back, at the work-area size.
+  m_bar.Restore();
+  EXPECT_FALSE(m_placement->minimised);
+  EXPECT_EQ(m_bar.IsMaximised(), 1);
+  EXPECT_EQ(m_placement->rect, (CRect{0, 0, 1366, 740}));
+  // The next restore returns to the rectangle from before maximising.
+  m_bar.Restore();
+  EXPECT_EQ(m_placement->rect, normal);
+}
+
+TEST_F(CaptionBarTest, MinimisingWhileNormalSavesTheRectangleForRestore) {
+  m_placement->rect = CRect{10, 20, 1100, 900};
+  CMagicButton* minimise = m_bar.FindButton(CCaptionBar::kIdMinimise);
+  const CPoint centre{minimise->m_rect.x + 5, minimise->m_rect.y + 5};
+  m_bar.OnLButtonDown(centre);
+  m_bar.OnLButtonUp(centre);
+  RunFor(20);
+  ASSERT_TRUE(m_placement->minimised);
+  // Maximise from minimised: brought back, then sized to the work area.
+  m_bar.Maximise();
+  EXPECT_FALSE(m_placement->minimised);
+  EXPECT_EQ(m_placement->rect, (CRect{0, 0, 1366, 740}));
+  m_bar.Restore();
+  EXPECT_EQ(m_placement->rect, (CRect{10, 20, 1100, 900}));
+}
+
+struct PressCase {
+  const char* name;
+  CPoint second;
+  uint32_t releaseTick;
+  uint32_t secondTick;
+  bool toggles;
+  friend void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DoublePressTest : public testing::TestWithParam<PressCase> {};
+
+TEST_P(DoublePressTest, TogglesOnlyForTheSamePointSoonEnough) {
+  const PressCase& c = GetParam();
+  CDoublePress presses;
+  EXPECT_FALSE(presses.OnButtonDown(CPoint{300, 20}, c.releaseTick - 100, 500));
+  presses.OnButtonUp(c.releaseTick);
+  EXPECT_EQ(presses.OnButtonDown(c.second, c.secondTick, 500), c.toggles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, DoublePressTest,
+    testing::Values(PressCase{"SamePointSoon", {300, 20}, 1000, 1200, true},
+                    PressCase{"SamePointTooLate", {300, 20}, 1000, 1500, false},
+                    PressCase{"OtherPoint", {301, 20}, 1000, 1100, false},
+                    // The tick count wrapped between release and press.
+                    PressCase{"AcrossTheWrap", {300, 20}, 0xFFFFFF00u, 0x00000050u, true},
+                    PressCase{"AcrossTheWrapTooLate", {300, 20}, 0xFFFFFF00u, 0x00000400u, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DoublePressTest, AThirdPressNeedsANewRelease) {
+  CDoublePress presses;
+  presses.OnButtonDown(CPoint{5, 5}, 100, 500);
+  presses.OnButtonUp(150);
+  EXPECT_TRUE(presses.OnButtonDown(CPoint{5, 5}, 200, 500));
+  // The tick was cleared: without a release the next press is no double.
+  EXPECT_FALSE(presses.OnButtonDown(CPoint{5, 5}, 210, 500));
+}
+
+struct HitCase {
+  const char* name;
+  CPoint point;
+  bool maximised;
+  int expected;
+  friend void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FrameHitTestTest : public testing::TestWithParam<HitCase> {};
+
+// The window (100, 50)-(1128, 948), right and bottom exclusive.
+TEST_P(FrameHitTestTest, AnswersByZone) {
+  const HitCase& c = GetParam();
+  EXPECT_EQ(FrameHitTest::Test(CRect{100, 50, 1028, 898}, c.point, c.maximised), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, FrameHitTestTest,
+    testing::Values(HitCase{"TopLeft", {100, 50}, false, FrameHitTest::kTopLeft},
+                    HitCase{"TopLeftInner", {103, 53}, false, FrameHitTest::kTopLeft},
+                    HitCase{"TopRight", {1125, 53}, false, FrameHitTest::kTopRight},
+                    HitCase{"BottomLeft", {103, 945}, false, FrameHitTest::kBottomLeft},
+                    HitCase{"BottomRight", {1127, 947}, false, FrameHitTest::kBottomRight},
+                    HitCase{"Left", {103, 400}, false, FrameHitTest::kLeft},
+                    HitCase{"LeftZoneEnds", {104, 400}, false, FrameHitTest::kClient},
+                    HitCase{"Right", {1125, 400}, false, FrameHitTest::kRight},
+                    HitCase{"RightZoneIsThreeDeep", {1124, 400}, false, FrameHitTest::kClient},
+                    HitCase{"Top", {500, 53}, false, FrameHitTest::kTop},
+                    HitCase{"Bottom", {500, 945}, false, FrameHitTest::kBottom},
+                    HitCase{"BottomZoneIsThreeDeep", {500, 944}, false, FrameHitTest::kClient},
+                    HitCase{"Caption", {500, 54}, false, FrameHitTest::kCaption},
+                    HitCase{"CaptionLastRow", {500, 110}, false, FrameHitTest::kCaption},
+                    HitCase{"BelowCaption", {500, 111}, false, FrameHitTest::kClient},
+                    HitCase{"MaximisedEdge", {100, 50}, true, FrameHitTest::kNowhere},
+                    HitCase{"MaximisedCaption", {500, 60}, true, FrameHitTest::kNowhere}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

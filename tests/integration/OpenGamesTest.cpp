@@ -1,0 +1,176 @@
+// Open games in the real main window: real pages from a local server, the
+// portal asking through window.external, tabs, switching and closing.
+
+#include <gtest/gtest.h>
+
+#include "MainLoop.h"
+#include "MessageBoxAnswerer.h"
+#include "PageFixture.h"
+#include "WebBrowserDlg.h"
+
+namespace {
+
+class OpenGamesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_server.AddPage("/portal", "<title>Portal</title><script>"
+                                "function open(path) { external.OnOpenNewGame(location.origin + path); }</script>");
+    for (int i = 1; i <= 5; ++i) {
+      m_server.AddPage("/g" + std::to_string(i), "<title>Game " + std::to_string(i) + "</title>");
+    }
+    m_server.AddPage("/G1", "<title>Upper game</title>");
+    CStartOptions options = CStartOptions::Defaults();
+    options.homeUrl = m_server.Url("/portal");
+    m_context = std::make_unique<CWebContext>(options.EffectiveTrustedOrigins(), ORVANE_TEST_WEBEXT_DIR);
+    m_dlg = std::make_unique<CWebBrowserDlg>(nullptr, *m_context, options);
+    ASSERT_TRUE(m_dlg->OnInitDialog());
+    ASSERT_TRUE(RunUntil([&] { return TabText(0) == "Portal"; }));
+  }
+  void TearDown() override {
+    m_dlg.reset();
+    m_context.reset();
+  }
+
+  std::string Key(int game) const { return m_server.Url("/g" + std::to_string(game)); }
+  std::string TabText(int i) const { return m_dlg->CaptionBar().Tabs()[i]->m_strText; }
+  int Current() const { return m_dlg->CaptionBar().GetCurrentTab(); }
+  // The indexes of the page windows that are shown.
+  std::vector<int> Visible() const {
+    std::vector<int> shown;
+    for (size_t i = 0; i < m_dlg->Pages().size(); ++i) {
+      if (gtk_widget_get_visible(m_dlg->PageWindow(i))) shown.push_back(static_cast<int>(i));
+    }
+    return shown;
+  }
+  void OpenFromPortal(int game) {
+    RunScript(m_dlg->Pages()[0]->GetWebView(), "open('/g" + std::to_string(game) + "'); 0");
+  }
+  bool WaitForTabs(size_t count) {
+    return RunUntil([&] { return m_dlg->CaptionBar().Tabs().size() == count; });
+  }
+
+  CTestServer m_server;
+  std::unique_ptr<CWebContext> m_context;
+  std::unique_ptr<CWebBrowserDlg> m_dlg;
+};
+
+TEST_F(OpenGamesTest, ThePortalOpensFourGamesAndTheFifthHitsTheLimit) {
+  for (int game = 1; game <= 4; ++game) OpenFromPortal(game);
+  ASSERT_TRUE(WaitForTabs(5));
+  for (int i = 1; i <= 4; ++i) {
+    ASSERT_TRUE(RunUntil([&] { return TabText(i) == "Game " + std::to_string(i); })) << i << ": " << TabText(i);
+  }
+  EXPECT_EQ(m_dlg->GameKeys(), (std::vector<std::string>{"", Key(1), Key(2), Key(3), Key(4)}));
+  EXPECT_EQ(Current(), 4);
+  EXPECT_EQ(Visible(), std::vector<int>{4});
+
+  CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
+  OpenFromPortal(5);
+  ASSERT_TRUE(RunUntil([&] { return !answerer.Boxes().empty(); }));
+  EXPECT_EQ(answerer.Boxes()[0].text, "亲，您打开的游戏太多了，最多只能5!");
+  EXPECT_EQ(answerer.Boxes()[0].type, GTK_MESSAGE_ERROR);
+  RunFor(300);
+  EXPECT_EQ(m_dlg->CaptionBar().Tabs().size(), 5u);
+  EXPECT_EQ(Visible(), std::vector<int>{4});
+  EXPECT_EQ(m_server.RequestCount("/g5"), 0);
+
+  // At the limit an open game still switches.
+  m_dlg->OpenGame(Key(2));
+  EXPECT_EQ(Current(), 2);
+  EXPECT_EQ(answerer.Boxes().size(), 1u);
+}
+
+TEST_F(OpenGamesTest, AnOpenKeySwitchesKeysDifferingInCaseAreTwoGames) {
+  m_dlg->OpenGame(Key(1));
+  m_dlg->OpenGame(Key(2));
+  EXPECT_EQ(Visible(), std::vector<int>{2});
+  m_dlg->OpenGame(Key(1));
+  EXPECT_EQ(Current(), 1);
+  EXPECT_EQ(Visible(), std::vector<int>{1});
+  EXPECT_EQ(m_dlg->Pages().size(), 3u);
+  // The current game's key again: nothing at all.
+  m_dlg->OpenGame(Key(1));
+  EXPECT_EQ(Current(), 1);
+
+  m_dlg->OpenGame(m_server.Url("/G1"));
+  EXPECT_EQ(m_dlg->Pages().size(), 4u);
+  EXPECT_EQ(Current(), 3);
+  // The empty key is the home page.
+  m_dlg->OpenGame("");
+  EXPECT_EQ(Current(), 0);
+  EXPECT_EQ(Visible(), std::vector<int>{0});
+}
+
+TEST_F(OpenGamesTest, ClosingTheCurrentGameShowsTheOneToItsLeftClosingAnotherKeepsTheCurrent) {
+  for (int game = 1; game <= 3; ++game) m_dlg->OpenGame(Key(game));
+  m_dlg->CloseGame(Key(3));
+  EXPECT_EQ(Current(), 2);
+  EXPECT_EQ(Visible(), std::vector<int>{2});
+  EXPECT_EQ(m_dlg->GameKeys(), (std::vector<std::string>{"", Key(1), Key(2)}));
+
+  m_dlg->CloseGame(Key(1));
+  EXPECT_EQ(Current(), 1);
+  EXPECT_EQ(m_dlg->GameKeys()[Current()], Key(2));
+  EXPECT_EQ(Visible(), std::vector<int>{1});
+  m_dlg->CloseGame("http://not.open/");
+  EXPECT_EQ(m_dlg->Pages().size(), 2u);
+}
+
+TEST_F(OpenGamesTest, TheCloseButtonAsksFirst) {
+  m_dlg->OpenGame(Key(1));
+  CCaptionBar& bar = m_dlg->CaptionBar();
+  CMagicButton* close = bar.CloseButtonOf(bar.Tabs()[1]);
+  const CPoint onClose{close->m_rect.x + 3, close->m_rect.y + 3};
+
+  CMessageBoxAnswerer answerer({GTK_RESPONSE_NO, GTK_RESPONSE_YES});
+  bar.OnLButtonDown(onClose);
+  bar.OnLButtonUp(onClose);
+  ASSERT_TRUE(RunUntil([&] { return answerer.Boxes().size() == 1; }));
+  EXPECT_EQ(answerer.Boxes()[0].text, "您是否确定退出当前页吗？");
+  EXPECT_EQ(answerer.Boxes()[0].type, GTK_MESSAGE_OTHER);
+  RunFor(100);
+  EXPECT_EQ(m_dlg->Pages().size(), 2u);
+
+  bar.OnLButtonDown(onClose);
+  bar.OnLButtonUp(onClose);
+  ASSERT_TRUE(RunUntil([&] { return m_dlg->Pages().size() == 1; }));
+  EXPECT_EQ(Current(), 0);
+  EXPECT_EQ(Visible(), std::vector<int>{0});
+}
+
+TEST_F(OpenGamesTest, ClickingATabSwitchesToItsPage) {
+  m_dlg->OpenGame(Key(1));
+  CCaptionBar& bar = m_dlg->CaptionBar();
+  const CRect home = bar.Tabs()[0]->m_rect;
+  bar.OnLButtonDown(CPoint{home.x + 20, home.y + 10});
+  bar.OnLButtonUp(CPoint{home.x + 20, home.y + 10});
+  ASSERT_TRUE(RunUntil([&] { return Current() == 0; }));
+  EXPECT_EQ(Visible(), std::vector<int>{0});
+}
+
+TEST_F(OpenGamesTest, TabTextsShowLoadingThenTheTitle) {
+  m_server.SetDelay("/g1", 800);
+  m_dlg->OpenGame(Key(1));
+  EXPECT_TRUE(RunUntil([&] { return TabText(1) == "加载中..."; }));
+  EXPECT_TRUE(RunUntil([&] { return TabText(1) == "Game 1"; }));
+
+  // The home tab likewise, on a reload.
+  m_server.SetDelay("/portal", 800);
+  m_dlg->RefreshPages();
+  EXPECT_TRUE(RunUntil([&] { return TabText(0) == "加载中..."; }));
+  EXPECT_TRUE(RunUntil([&] { return TabText(0) == "Portal"; }));
+}
+
+TEST_F(OpenGamesTest, AGameOpenedInFullScreenCoversTheClientArea) {
+  m_dlg->ToggleFullScreen();
+  m_dlg->OpenGame(Key(1));
+  GtkWidget* container = m_dlg->PageWindow(1);
+  ASSERT_TRUE(RunUntil([&] {
+    return gtk_widget_get_allocated_width(container) ==
+               gtk_widget_get_allocated_width(GTK_WIDGET(m_dlg->GetWindow())) - 4 &&
+           gtk_widget_get_allocated_height(container) ==
+               gtk_widget_get_allocated_height(GTK_WIDGET(m_dlg->GetWindow())) - 4;
+  }));
+}
+
+}  // namespace
