@@ -276,6 +276,9 @@ void CCaptionBar::BuildSystemMenu() {
     gtk_menu_shell_append(GTK_MENU_SHELL(m_systemMenu.get()), item);
   }
   gtk_widget_show_all(m_systemMenu.get());
+  // Near a screen edge the menu slides back onto the screen, as the
+  // desktop's popup menus do, rather than flipping to the button's far side.
+  g_object_set(m_systemMenu.get(), "anchor-hints", GDK_ANCHOR_SLIDE | GDK_ANCHOR_RESIZE, nullptr);
   gtk_menu_attach_to_widget(GTK_MENU(m_systemMenu.get()), GetWidget(), nullptr);
 }
 

@@ -63,9 +63,11 @@ void Set(GtkWindow* window, const CRect& rect) {
                                 gtk_widget_get_mapped(GTK_WIDGET(window)) &&
                                 gdk_x11_screen_supports_net_wm_hint(
                                     screen, gdk_atom_intern_static_string("_NET_MOVERESIZE_WINDOW"));
+  // GTK asks for its own idea of the size again whenever the hints change;
+  // it must be this size.
+  gtk_window_resize(window, rect.width, rect.height);
   if (!viaWindowManager) {
     gtk_window_move(window, rect.x, rect.y);
-    gtk_window_resize(window, rect.width, rect.height);
     return;
   }
   Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);

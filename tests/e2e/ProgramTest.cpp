@@ -102,29 +102,35 @@ class ProgramTest : public testing::Test {
   // A screen of the test's own, of that size, with its own window manager;
   // its display name.
   std::string StartScreen(const std::string& size) {
+    // The server writes its display number to a file of its own once it
+    // takes connections.
+    const std::string numberFile = m_root / ("display-" + std::to_string(m_screens.size()));
     auto xvfb = std::make_unique<CBackgroundProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"},
+        std::vector<std::string>{"sh", "-c", "exec Xvfb -displayfd 3 -screen 0 \"$0\" -nolisten tcp 3>\"$1\"", size,
+                                 numberFile},
         std::map<std::string, std::string>{}, m_root / ("xvfb-" + std::to_string(m_screens.size())));
-    // The server writes its display number on a line of its own, among its
-    // other messages.
-    std::smatch number;
-    std::string output;
+    std::string number;
     const bool started = RunUntil([&] {
-      output = xvfb->Output();
-      return std::regex_search(output, number, std::regex("(^|\n)(\\d+)\n"));
+      number = ReadFile(numberFile);
+      return number.find('\n') != std::string::npos;
     });
+    const std::string output = xvfb->Output();
     m_screens.push_back(std::move(xvfb));
     if (!started) {
       ADD_FAILURE() << "Xvfb did not start: " << output;
       return {};
     }
-    const std::string display = ":" + number[2].str();
+    const std::string display = ":" + number.substr(0, number.find('\n'));
+    // The server answers before the window manager starts.
+    EXPECT_TRUE(RunUntil([&] { return RunCommand({"xprop", "-root"}, DisplayEnv(display)).exitStatus == 0; }))
+        << "no answer on " << display << ": " << m_screens.back()->Output();
     m_screens.push_back(std::make_unique<CBackgroundProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
                                                              DisplayEnv(display), m_root / "openbox"));
     EXPECT_TRUE(RunUntil([&] {
       return RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, DisplayEnv(display)).out.find("window id") !=
              std::string::npos;
-    }));
+    })) << "openbox on " << display << ": " << m_screens.back()->Output() << " / "
+        << RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, DisplayEnv(display)).out;
     return display;
   }
 
@@ -298,6 +304,84 @@ TEST_F(ProgramTest, TheBottomBarShowsItsButtonsHoversAndHidesTheWindow) {
       << Geometry(window, display).mapState;
   EXPECT_TRUE(program->Running());
   program->Signal(SIGTERM);
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
+TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses) {
+  const std::string display = StartScreen("1600x1000x24");
+  ASSERT_FALSE(display.empty());
+  auto program = Start({"--home", m_server.Url("/portal")}, DisplayEnv(display));
+  const std::string window = FindWindow(*program, display);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
+  auto xdotool = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    RunCommand(args, DisplayEnv(display));
+  };
+  auto at = [](int n) { return std::to_string(n); };
+  // The window manager ends a move or resize on the release; until it has,
+  // it holds the pointer.
+  auto release = [&] {
+    xdotool({"mouseup", "1"});
+    RunFor(300);
+  };
+
+  // The border, in window coordinates (0, 0)-(1028, 898).
+  const std::string shotPath = m_root / "frame.png";
+  const auto a = Opaque(1, 74, 151), b = Opaque(250, 251, 254);
+  std::unique_ptr<CPixelSurface> shot;
+  auto px = [&](int x, int y) { return shot->At(286 + x, 51 + y); };
+  // Once the window has painted.
+  ASSERT_TRUE(RunUntil([&] {
+    RunCommand({"import", "-window", "root", shotPath}, DisplayEnv(display));
+    shot = std::make_unique<CPixelSurface>(shotPath.c_str());
+    return shot->Width() > 0 && px(0, 0) == a && px(500, 896) == b;
+  }));
+  for (int x : {0, 500, 1027}) {
+    EXPECT_EQ(px(x, 0), a) << x;
+    EXPECT_EQ(px(x, 897), a) << x;
+  }
+  for (int y : {1, 30, 61}) {
+    EXPECT_EQ(px(1, y), a) << y;
+    EXPECT_EQ(px(1026, y), a) << y;
+  }
+  for (int y : {62, 400, 859, 861, 896}) {
+    EXPECT_EQ(px(1, y), b) << y;
+    EXPECT_EQ(px(1026, y), b) << y;
+  }
+  EXPECT_EQ(px(1, 898 - 38), a);
+  EXPECT_EQ(px(1026, 898 - 38), a);
+  EXPECT_EQ(px(500, 896), b);
+
+  // A drag on the caption bar moves the window.
+  xdotool({"mousemove", at(286 + 600), at(51 + 30), "mousedown", "1"});
+  for (int step = 1; step <= 5; ++step) xdotool({"mousemove", at(286 + 600 + 20 * step), at(51 + 30 + 8 * step)});
+  release();
+  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1028, 898, display))
+      << Geometry(window, display).x << "," << Geometry(window, display).y;
+
+  // A drag on the bottom-right border resizes, and not below 1028 × 898.
+  xdotool({"mousemove", at(386 + 1027), at(91 + 897), "mousedown", "1"});
+  for (int step = 1; step <= 5; ++step) xdotool({"mousemove", at(386 + 1027 + 10 * step), at(91 + 897 + step)});
+  release();
+  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1078, 903, display))
+      << Geometry(window, display).width << "x" << Geometry(window, display).height;
+  xdotool({"mousemove", at(386 + 1077), at(91 + 902), "mousedown", "1"});
+  for (int step = 1; step <= 5; ++step) xdotool({"mousemove", at(386 + 1077 - 40 * step), at(91 + 902 - 40 * step)});
+  release();
+  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1028, 898, display))
+      << Geometry(window, display).width << "x" << Geometry(window, display).height;
+
+  // A double press on the caption bar maximises to the work area (the whole
+  // screen here: no panels), a second one restores.
+  xdotool({"mousemove", at(386 + 700), at(91 + 20), "click", "--repeat", "2", "--delay", "80", "1"});
+  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1600, 1000, display))
+      << Geometry(window, display).width << "x" << Geometry(window, display).height;
+  xdotool({"mousemove", at(700), at(20), "click", "--repeat", "2", "--delay", "80", "1"});
+  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1028, 898, display));
+
+  // The close button ends the program.
+  xdotool({"mousemove", at(386 + 1028 - 2 - 16), at(91 + 2 + 8), "click", "1"});
   EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
 }
 

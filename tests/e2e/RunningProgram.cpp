@@ -75,6 +75,11 @@ CBackgroundProcess::CBackgroundProcess(const std::vector<std::string>& argv,
 }
 
 CBackgroundProcess::~CBackgroundProcess() {
+  // Asked to end first, so servers clean up their sockets and locks.
+  if (!m_exited) {
+    kill(m_pid, SIGTERM);
+    WaitForExit(3000);
+  }
   if (!m_exited) {
     kill(m_pid, SIGKILL);
     WaitForExit(5000);

@@ -6,7 +6,9 @@
 #include "MainLoop.h"
 #include "MessageBoxAnswerer.h"
 #include "PageFixture.h"
+#include "Screen.h"
 #include "WebBrowserDlg.h"
+#include "WindowPlacement.h"
 
 namespace {
 
@@ -159,6 +161,53 @@ TEST_F(OpenGamesTest, TabTextsShowLoadingThenTheTitle) {
   m_dlg->RefreshPages();
   EXPECT_TRUE(RunUntil([&] { return TabText(0) == "加载中..."; }));
   EXPECT_TRUE(RunUntil([&] { return TabText(0) == "Portal"; }));
+}
+
+TEST_F(OpenGamesTest, TheSystemMenuOpensAtTheButtonsCornerAndRefreshesEveryPage) {
+  m_dlg->OpenGame(Key(1));
+  ASSERT_TRUE(RunUntil([&] { return TabText(1) == "Game 1"; }));
+  gtk_window_present(m_dlg->GetWindow());
+  ASSERT_TRUE(RunUntil([&] { return gtk_window_is_active(m_dlg->GetWindow()); }));
+  CCaptionBar& bar = m_dlg->CaptionBar();
+  // On screen as a whole (the first place is partly above the screen).
+  bar.Maximise();
+  ASSERT_TRUE(RunUntil([&] {
+    int x = -1, y = -1;
+    gtk_window_get_position(m_dlg->GetWindow(), &x, &y);
+    return x == 0 && y == 0 && bar.ClientRect().width > 1028;
+  })) << WindowPlacement::Get(m_dlg->GetWindow()) << " bar " << bar.ClientRect() << " " << bar.IsMaximised();
+  const CRect button = bar.m_menuButton.m_rect;
+  bar.OnLButtonDown(CPoint{button.x + 5, button.y + 5});
+  bar.OnLButtonUp(CPoint{button.x + 5, button.y + 5});
+
+  GtkWidget* menu = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    for (GList* l = gtk_menu_get_for_attach_widget(bar.GetWidget()); l; l = l->next) {
+      if (gtk_widget_get_mapped(GTK_WIDGET(l->data))) menu = GTK_WIDGET(l->data);
+    }
+    return menu != nullptr;
+  }));
+  std::vector<std::string> labels;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  for (GList* l = items; l; l = l->next) labels.push_back(gtk_menu_item_get_label(GTK_MENU_ITEM(l->data)));
+  EXPECT_EQ(labels, (std::vector<std::string>{"刷新", "官方网站", "关于"}));
+  int x = 0, y = 0;
+  gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(menu)), &x, &y);
+  const CPoint corner = bar.m_menuButton.MapOffsetToScreen(CPoint{button.width, button.height});
+  // Its top-left corner at the button's bottom-right one, unless it had to
+  // slide left to stay on the screen.
+  const int menuWidth = gtk_widget_get_allocated_width(gtk_widget_get_toplevel(menu));
+  EXPECT_EQ(y, corner.y);
+  EXPECT_TRUE(x == corner.x || (x < corner.x && x + menuWidth == Screen::PrimaryGeometry().Right()))
+      << x << " for the corner at " << corner.x << ", menu width " << menuWidth;
+
+  const int portalBefore = m_server.RequestCount("/portal"), gameBefore = m_server.RequestCount("/g1");
+  gtk_menu_item_activate(GTK_MENU_ITEM(items->data));
+  g_list_free(items);
+  gtk_menu_popdown(GTK_MENU(menu));
+  EXPECT_TRUE(RunUntil([&] {
+    return m_server.RequestCount("/portal") > portalBefore && m_server.RequestCount("/g1") > gameBefore;
+  }));
 }
 
 TEST_F(OpenGamesTest, AGameOpenedInFullScreenCoversTheClientArea) {
