@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "AppFolders.h"
+#include "CacheCleaner.h"
+#include "DefaultBrowser.h"
 #include "FrameHitTest.h"
+#include "HUDDialog.h"
 #include "MessageBox.h"
 #include "ToolbarDialog.h"
 #include "WindowPlacement.h"
@@ -226,7 +229,7 @@ void CWebBrowserDlg::OpenGame(const std::string& key) {
   }
   m_gameKeys.push_back(key);
   const int old = m_captionBar.GetCurrentTab();
-  auto toolbar = std::make_unique<CToolbarDialog>();
+  auto toolbar = std::make_unique<CToolbarDialog>(m_options.topUpUrl, m_options.serviceUrl);
   CToolbarDialog* toolbarPtr = toolbar.get();
   auto container = std::make_unique<CGamePageContainer>(m_webContext, std::move(toolbar));
   m_pages.push_back(&container->m_gamePage);
@@ -254,6 +257,33 @@ void CWebBrowserDlg::CloseGame(const std::string& key) {
   const int current = m_captionBar.GetCurrentTab();
   if (current >= 0) ShowPage(current);
   // Destroyed last: the toolbar and the page go with their container.
+}
+
+void CWebBrowserDlg::ClearCache() {
+  uint64_t freed = 0;
+  CHUDDialog(GetWindow()).DoModal("清除缓存中...", [this, &freed](std::function<void()> done) {
+    CacheCleaner::ClearUrlCache(m_webContext.DataManager(), [&freed, done](uint64_t total) {
+      freed = total;
+      done();
+    });
+  });
+  MessageBox::Show(GetWindow(), CacheCleaner::FormatFreedSize(freed), MessageBox::Buttons::Ok,
+                   MessageBox::Icon::Warning);
+}
+
+void CWebBrowserDlg::ClearCookies() {
+  CHUDDialog(GetWindow()).DoModal("清除Cookie中...", [this](std::function<void()> done) {
+    CacheCleaner::ClearCookies(m_webContext.DataManager(), done);
+  });
+  MessageBox::Show(GetWindow(), "清除Cookie完成！", MessageBox::Buttons::Ok, MessageBox::Icon::Warning);
+}
+
+void CWebBrowserDlg::OpenUrlIfLoggedIn(const std::string& address) {
+  if (!m_userId || m_userId->empty()) {
+    MessageBox::Show(GetWindow(), "还没有登录呢！", MessageBox::Buttons::Ok, MessageBox::Icon::Error);
+    return;
+  }
+  DefaultBrowser::Open(address);
 }
 
 void CWebBrowserDlg::RefreshPages() {

@@ -44,6 +44,9 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   int NcHitTest(CPoint screen) override;
   void NcLButtonDown(int hitCode, CPoint screen, int button, uint32_t time) override;
   void CloseGame(const std::string& key) override;
+  void ClearCache() override;
+  void ClearCookies() override;
+  void OpenUrlIfLoggedIn(const std::string& address) override;
   // Hides the bars in full screen and shows them otherwise.
   void UpdateBars();
 

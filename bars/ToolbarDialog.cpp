@@ -1,7 +1,147 @@
 #include "ToolbarDialog.h"
 
-// The toolbar has no buttons that mirror outside state yet; it only repaints.
-void CToolbarDialog::RefreshButtonStates() { RepaintNow(); }
+#include "CustomMenu.h"
+#include "DefaultBrowser.h"
+#include "SystemVolume.h"
 
-// Hiding a game changes nothing on its toolbar.
-void CToolbarDialog::NotifyPageHidden() {}
+namespace {
+
+constexpr CColor kLeftTextColor = Rgb(0x3C, 0x3C, 0x3C);
+constexpr const char* kFullScreen = "全屏";
+constexpr const char* kLeaveFullScreen = "退出全屏";
+
+struct MenuEntry {
+  int id;
+  const char* label;
+};
+// Menu 137.
+constexpr MenuEntry kToolsMenu[] = {
+    {CToolbarDialog::kMenuClearCache, "清理浏览器缓存"},
+    {CToolbarDialog::kMenuClearCookies, "清理浏览器Cookie"},
+};
+
+}  // namespace
+
+CToolbarDialog::CToolbarDialog(std::string topUpUrl, std::string serviceUrl)
+    : m_topUpUrl(std::move(topUpUrl)), m_serviceUrl(std::move(serviceUrl)) {}
+
+bool CToolbarDialog::OnInitDialog() {
+  for (const int id : {kIdClearCache, kIdMute, kIdVolumeUp, kIdVolumeDown, kIdFullScreen}) {
+    CMagicButton* button = NewButton();
+    button->m_textColors[Normal] = kLeftTextColor;
+    button->m_iconImages.SetImages({id, id + 10000, id + 20000, -1});
+    button->Bind(id, this);
+    m_leftButtons.push_back(button);
+  }
+  FindButton(kIdMute)->m_iconImages.SetImage(Checked, 41008);
+  for (const int id : {kIdTools, kIdService, kIdReload, kIdTopUp}) {
+    CMagicButton* button = NewButton();
+    button->m_iconImages.SetImages({id, id + 10000, id + 20000, -1});
+    button->Bind(id, this);
+    m_rightButtons.push_back(button);
+  }
+  FindButton(kIdFullScreen)->m_iconImages.SetImage(Checked, 41011);
+  LayoutButtons();
+  return true;
+}
+
+void CToolbarDialog::OnSize(int width, int height) {
+  COwnerDrawDialog::OnSize(width, height);
+  LayoutButtons();
+  Invalidate();
+}
+
+void CToolbarDialog::LayoutButtons() {
+  const CRect client = ClientRect();
+  for (size_t i = 0; i < m_leftButtons.size(); ++i) {
+    m_leftButtons[i]->m_rect = CRect{client.x + 20 + 90 * static_cast<int>(i), client.y + 2, 90, 26};
+  }
+  for (size_t i = 0; i < m_rightButtons.size(); ++i) {
+    m_rightButtons[i]->m_rect = CRect{client.Right() - 80 - 60 * static_cast<int>(i), client.y + 2, 60, 26};
+  }
+}
+
+void CToolbarDialog::UpdateFullScreenButton() {
+  CMagicButton* button = FindButton(kIdFullScreen);
+  const bool fullScreen = m_pMainDlg && m_pMainDlg->IsFullScreen();
+  button->SetChecked(fullScreen);
+  button->SetText(fullScreen ? kLeaveFullScreen : kFullScreen);
+}
+
+void CToolbarDialog::UpdateMuteButton() { FindButton(kIdMute)->SetChecked(SystemVolume::IsSystemMuted() != 0); }
+
+void CToolbarDialog::RefreshButtonStates() {
+  UpdateFullScreenButton();
+  UpdateMuteButton();
+}
+
+void CToolbarDialog::UnmuteFirst() {
+  if (!SystemVolume::IsSystemMuted()) return;
+  SystemVolume::ToggleSystemMute();
+  UpdateMuteButton();
+}
+
+void CToolbarDialog::OnCommand(int id) {
+  switch (id) {
+    case kIdClearCache:
+    case kMenuClearCache:
+      if (m_pMainDlg) m_pMainDlg->ClearCache();
+      return;
+    case kMenuClearCookies:
+      if (m_pMainDlg) m_pMainDlg->ClearCookies();
+      return;
+    case kIdMute:
+      SystemVolume::ToggleSystemMute();
+      UpdateMuteButton();
+      return;
+    case kIdVolumeUp:
+      UnmuteFirst();
+      SystemVolume::SystemVolumeUp();
+      return;
+    case kIdVolumeDown:
+      UnmuteFirst();
+      SystemVolume::SystemVolumeDown();
+      return;
+    case kIdFullScreen:
+      if (!m_pMainDlg) return;
+      m_pMainDlg->ToggleFullScreen();
+      UpdateFullScreenButton();
+      return;
+    case kIdTopUp:
+      if (m_pMainDlg) m_pMainDlg->OpenUrlIfLoggedIn(m_topUpUrl);
+      return;
+    case kIdReload:
+      if (m_pPage) m_pPage->Reload();
+      return;
+    case kIdService:
+      DefaultBrowser::Open(m_serviceUrl);
+      return;
+    case kIdTools:
+      ShowToolsMenu();
+      return;
+    default:
+      return;
+  }
+}
+
+void CToolbarDialog::ShowToolsMenu() {
+  GdkWindow* window = GetWidget() ? gtk_widget_get_window(GetWidget()) : nullptr;
+  if (!window) return;
+  m_toolsMenu = CGObjectRef<GtkWidget>::Retain(CCustomMenu::NewMenu());
+  for (const MenuEntry& entry : kToolsMenu) {
+    GtkWidget* item = CCustomMenu::NewItem(entry.id, entry.label);
+    g_signal_connect(item, "activate", G_CALLBACK(OnMenuItemActivated), this);
+    gtk_menu_shell_append(GTK_MENU_SHELL(m_toolsMenu.get()), item);
+  }
+  gtk_menu_attach_to_widget(GTK_MENU(m_toolsMenu.get()), GetWidget(), nullptr);
+  g_object_set(m_toolsMenu.get(), "anchor-hints", GDK_ANCHOR_SLIDE | GDK_ANCHOR_RESIZE, nullptr);
+  // Below the button, its right edge at the button's right edge.
+  const CRect& button = FindButton(kIdTools)->m_rect;
+  const GdkRectangle corner{button.Right() - 1, button.Bottom() - 1, 1, 1};
+  gtk_menu_popup_at_rect(GTK_MENU(m_toolsMenu.get()), window, &corner, GDK_GRAVITY_SOUTH_EAST,
+                         GDK_GRAVITY_NORTH_EAST, nullptr);
+}
+
+void CToolbarDialog::OnMenuItemActivated(GtkMenuItem* item, gpointer self) {
+  static_cast<CToolbarDialog*>(self)->OnCommand(CCustomMenu::CommandOf(GTK_WIDGET(item)));
+}

@@ -1,15 +1,66 @@
 #pragma once
 
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "GObjectRef.h"
 #include "MainWindowCommands.h"
 #include "PageToolbar.h"
 
-// The toolbar above one game's page.
+// The toolbar above one game's page: clear the cache, mute, volume up and
+// down, full screen on the left; top-up page, reload, customer service and
+// the tools menu on the right. The mute and full-screen buttons mirror state
+// kept elsewhere and are brought up to date whenever the game is shown.
 class CToolbarDialog : public CPageToolbar {
  public:
+  enum : int {
+    kIdClearCache = 1006,
+    kIdMute = 1008,
+    kIdVolumeUp = 1009,
+    kIdVolumeDown = 1010,
+    kIdFullScreen = 1011,
+    kIdTopUp = 1022,
+    kIdReload = 1023,
+    kIdService = 1024,
+    kIdTools = 1025,
+    kMenuClearCache = 32790,
+    kMenuClearCookies = 32791,
+  };
+
+  CToolbarDialog(std::string topUpUrl, std::string serviceUrl);
+
   int GetBackgroundImageId() const override { return 152; }
+  void OnSize(int width, int height) override;
   void RefreshButtonStates() override;
-  void NotifyPageHidden() override;
+  void NotifyPageHidden() override {}
+
+  // Places the left group from 20 pixels in and the right group ending 20
+  // pixels before the right edge.
+  void LayoutButtons();
+
+  // The tools menu while it is up (for its owner and for tests); null
+  // otherwise.
+  GtkWidget* ToolsMenu() const { return m_toolsMenu.get(); }
 
   // Non-owning; set by the main window before the container is created.
   IMainWindowCommands* m_pMainDlg = nullptr;
+
+ protected:
+  bool OnInitDialog() override;
+  void OnCommand(int id) override;
+
+ private:
+  void UpdateMuteButton();
+  void UpdateFullScreenButton();
+  void UnmuteFirst();
+  void ShowToolsMenu();
+  static void OnMenuItemActivated(GtkMenuItem* item, gpointer self);
+
+  const std::string m_topUpUrl;
+  const std::string m_serviceUrl;
+  std::vector<CMagicButton*> m_leftButtons;   // The base owns them.
+  std::vector<CMagicButton*> m_rightButtons;  // 1025, 1024, 1023, 1022; the base owns them.
+  CGObjectRef<GtkWidget> m_toolsMenu;
 };

@@ -22,6 +22,15 @@ class IMainWindowCommands {
   // Loads every page again, the home page first.
   virtual void RefreshPages() = 0;
 
+  // Clears the web engine's cache behind a busy notice and tells how much
+  // was freed.
+  virtual void ClearCache() = 0;
+  // Clears every cookie behind a busy notice and says so.
+  virtual void ClearCookies() = 0;
+  // Opens address in the default browser for a logged-in user; tells the
+  // user to log in first otherwise.
+  virtual void OpenUrlIfLoggedIn(const std::string& address) = 0;
+
   // The frame's hit test at a screen point (a HitCode of the frame).
   virtual int NcHitTest(CPoint screen) = 0;
   // A press with that hit code: starts moving or resizing the window with

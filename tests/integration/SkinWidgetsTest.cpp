@@ -48,6 +48,9 @@ class CRecordingMainWindow : public IMainWindowCommands {
   void OpenGame(const std::string&) override {}
   void CloseGame(const std::string&) override {}
   void RefreshPages() override {}
+  void ClearCache() override {}
+  void ClearCookies() override {}
+  void OpenUrlIfLoggedIn(const std::string&) override {}
   int NcHitTest(CPoint) override { return 1; }
   void NcLButtonDown(int, CPoint, int, uint32_t) override {}
   int hides = 0;
