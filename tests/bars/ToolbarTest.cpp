@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "CacheCleaner.h"
+#include "SystemVolume.h"
+#include "ToolbarDialog.h"
+
+namespace {
+
+struct FreedCase {
+  uint64_t bytes;
+  const char* message;
+  friend void PrintTo(const FreedCase& c, std::ostream* os) { *os << c.bytes; }
+};
+
+class FormatFreedSizeTest : public testing::TestWithParam<FreedCase> {};
+
+TEST_P(FormatFreedSizeTest, Reports) { EXPECT_EQ(CacheCleaner::FormatFreedSize(GetParam().bytes), GetParam().message); }
+
+constexpr uint64_t kKiB = 1024, kMiB = 1024 * kKiB, kGiB = 1024 * kMiB;
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FormatFreedSizeTest,
+                         testing::Values(FreedCase{0, "清除缓存完成！"}, FreedCase{512, "清除了512字节缓存"},
+                                         FreedCase{1024, "清除了1024字节缓存"}, FreedCase{1025, "清除了1K缓存"},
+                                         FreedCase{kMiB, "清除了1024K缓存"}, FreedCase{1536 * kKiB, "清除了1.512M缓存"},
+                                         FreedCase{kGiB, "清除了1024.0M缓存"}, FreedCase{kGiB + 5 * kMiB, "清除了1.5G缓存"},
+                                         FreedCase{kGiB + 512 * kMiB, "清除了1.512G缓存"},
+                                         FreedCase{3 * kGiB, "清除了3.0G缓存"}));
+
+struct MixerCase {
+  const char* name;
+  uint32_t (*step)(uint32_t);
+  uint32_t from;
+  uint32_t to;
+  friend void PrintTo(const MixerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MixerArithmeticTest : public testing::TestWithParam<MixerCase> {};
+
+TEST_P(MixerArithmeticTest, StaysWithinItsBounds) { EXPECT_EQ(GetParam().step(GetParam().from), GetParam().to); }
+
+using namespace SystemVolume::Mixer;
+INSTANTIATE_TEST_SUITE_P(
+    Steps, MixerArithmeticTest,
+    testing::Values(MixerCase{"UpTo65535", StepUp, 65000, 65535}, MixerCase{"UpStaysAtTop", StepUp, 65535, 65535},
+                    MixerCase{"UpJustBelow", StepUp, 64879, 65534}, MixerCase{"UpOneStep", StepUp, 1000, 1655},
+                    MixerCase{"Down600", StepDown, 600, 1}, MixerCase{"Down700", StepDown, 700, 45},
+                    MixerCase{"Down657", StepDown, 657, 2}, MixerCase{"Down656", StepDown, 656, 1},
+                    MixerCase{"DownStaysAtOne", StepDown, 1, 1},
+                    MixerCase{"UnmuteRaises1000", AfterUnmute, 1000, 6553},
+                    MixerCase{"UnmuteKeeps6553", AfterUnmute, 6553, 6553},
+                    MixerCase{"UnmuteKeepsLoud", AfterUnmute, 40000, 40000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ToolbarWidth {
+  int width;
+  friend void PrintTo(const ToolbarWidth& c, std::ostream* os) { *os << c.width; }
+};
+
+class ToolbarLayoutTest : public testing::TestWithParam<ToolbarWidth> {};
+
+TEST_P(ToolbarLayoutTest, LeftGroupFrom20RightGroupEnding20In) {
+  const int w = GetParam().width;
+  CToolbarDialog toolbar("http://pay.example/", "http://help.example/");
+  toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
+  toolbar.OnSize(w, 30);
+  const int left[] = {1006, 1008, 1009, 1010, 1011};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(toolbar.FindButton(left[i])->m_rect, (CRect{20 + 90 * i, 2, 90, 26})) << left[i];
+  const int right[] = {1025, 1024, 1023, 1022};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(toolbar.FindButton(right[i])->m_rect, (CRect{w - 80 - 60 * i, 2, 60, 26})) << right[i];
+  }
+  EXPECT_EQ(toolbar.FindButton(1006)->m_strText, "清理缓存");
+  EXPECT_EQ(toolbar.FindButton(1011)->m_strText, "全屏");
+  EXPECT_EQ(toolbar.FindButton(1006)->TextColorFor(Hover), Rgb(0x3C, 0x3C, 0x3C));
+  EXPECT_EQ(toolbar.FindButton(1022)->TextColorFor(Normal), Rgb(0, 0, 0));
+  // The toggles' Checked pictures.
+  EXPECT_EQ(toolbar.FindButton(1008)->m_iconImages.m_width, 18u);
+  EXPECT_NE(toolbar.FindButton(1011)->m_iconImages.Find(Checked), toolbar.FindButton(1011)->m_iconImages.Find(Normal));
+}
+
+// 730 is where the groups would meet; narrower strips overlap, as on the
+// original.
+INSTANTIATE_TEST_SUITE_P(Widths, ToolbarLayoutTest,
+                         testing::Values(ToolbarWidth{1024}, ToolbarWidth{1362}, ToolbarWidth{730}, ToolbarWidth{500}));
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Clearing the web engine's cache and cookies with real pages, and the busy
+// notice in front of it.
+
+#include <gtest/gtest.h>
+
+#include "CacheCleaner.h"
+#include "HUDDialog.h"
+#include "MainLoop.h"
+#include "MessageBoxAnswerer.h"
+#include "PageFixture.h"
+#include "WebBrowserDlg.h"
+
+namespace {
+
+// The records of the given kinds the engine holds now.
+int CountRecords(WebKitWebsiteDataManager* manager, WebKitWebsiteDataTypes types) {
+  struct Result {
+    bool done = false;
+    int count = 0;
+  } result;
+  webkit_website_data_manager_fetch(
+      manager, types, nullptr,
+      [](GObject* source, GAsyncResult* async, gpointer data) {
+        auto* out = static_cast<Result*>(data);
+        GList* records = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), async, nullptr);
+        out->count = static_cast<int>(g_list_length(records));
+        g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+        out->done = true;
+      },
+      &result);
+  RunUntil([&] { return result.done; });
+  return result.count;
+}
+
+class CacheClearingTest : public CPageFixture {
+ protected:
+  void LoadCachingPage() {
+    const std::map<std::string, std::string> cacheable{{"Cache-Control", "public, max-age=86400"}};
+    m_server.AddPage("/page", "<title>Cached</title><script src='/big.js'></script>", "text/html; charset=utf-8",
+                     {{"Set-Cookie", "session=keep-me; Max-Age=86400; Path=/"}, {"Cache-Control", "max-age=86400"}});
+    m_server.AddPage("/big.js", "var filler = '" + std::string(20000, 'x') + "';", "application/javascript", cacheable);
+    CBrowserDialogBase& page = AddPage();
+    page.Navigate(m_server.Url("/page"));
+    ASSERT_TRUE(WaitFor(page, "title:Cached"));
+    ASSERT_TRUE(RunUntil([&] {
+      return CountRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_DISK_CACHE) > 0;
+    })) << "nothing reached the disk cache";
+  }
+};
+
+TEST_F(CacheClearingTest, TheCacheCommandFreesTheCacheAndKeepsTheCookies) {
+  LoadCachingPage();
+  std::optional<uint64_t> freed;
+  CacheCleaner::ClearUrlCache(m_context->DataManager(), [&](uint64_t total) { freed = total; });
+  ASSERT_TRUE(RunUntil([&] { return freed.has_value(); }));
+  EXPECT_GT(*freed, 0u);
+  EXPECT_EQ(CountRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_DISK_CACHE), 0);
+  EXPECT_EQ(CountRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_COOKIES), 1);
+
+  // An empty cache is simply nothing freed.
+  freed.reset();
+  CacheCleaner::ClearUrlCache(m_context->DataManager(), [&](uint64_t total) { freed = total; });
+  ASSERT_TRUE(RunUntil([&] { return freed.has_value(); }));
+  EXPECT_EQ(*freed, 0u);
+}
+
+TEST_F(CacheClearingTest, TheCookieCommandRemovesTheCookies) {
+  LoadCachingPage();
+  bool done = false;
+  CacheCleaner::ClearCookies(m_context->DataManager(), [&] { done = true; });
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  EXPECT_EQ(CountRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_COOKIES), 0);
+  // The page's next request carries no cookie.
+  m_pages.back()->Refresh();
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/page") == 2; }));
+  EXPECT_EQ(m_server.Requests().back().path == "/page" ? m_server.Requests().back().cookie : std::string(), "");
+}
+
+TEST_F(CacheClearingTest, TheNoticeIgnoresEscAndCloseAndEndsWithItsTask) {
+  gtk_window_move(GTK_WINDOW(m_window.get()), 100, 80);
+  ShowAndFocus();
+  bool taskEnded = false;
+  bool stillShowing = false;
+  int x = -1, y = -1;
+  CHUDDialog(GTK_WINDOW(m_window.get())).DoModal("清除缓存中...", [&](std::function<void()> done) {
+    g_timeout_add(600, [](gpointer data) {
+      // Esc, Enter and the window manager's close, while the task runs.
+      GtkWidget* notice = CHUDDialog::Showing();
+      if (!notice) return G_SOURCE_REMOVE;
+      for (guint key : {GDK_KEY_Escape, GDK_KEY_Return}) {
+        GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(notice)));
+        event->key.keyval = key;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+      }
+      gtk_window_close(GTK_WINDOW(notice));
+      (void)data;
+      return G_SOURCE_REMOVE;
+    }, nullptr);
+    struct Later {
+      std::function<void()> done;
+      bool* ended;
+      bool* showing;
+      int* x;
+      int* y;
+    };
+    g_timeout_add(1500, [](gpointer data) {
+      auto* later = static_cast<Later*>(data);
+      GtkWidget* notice = CHUDDialog::Showing();
+      *later->showing = notice && gtk_widget_get_mapped(notice);
+      if (notice) gtk_window_get_position(GTK_WINDOW(notice), later->x, later->y);
+      *later->ended = true;
+      later->done();
+      delete later;
+      return G_SOURCE_REMOVE;
+    }, new Later{done, &taskEnded, &stillShowing, &x, &y});
+  });
+  EXPECT_TRUE(taskEnded) << "the notice ended before its task";
+  EXPECT_TRUE(stillShowing) << "Esc, Enter or close ended the notice";
+  EXPECT_EQ(CHUDDialog::Showing(), nullptr);
+  // At the top-left corner of the owner's client area.
+  EXPECT_EQ(x, 102);
+  EXPECT_EQ(y, 82);
+}
+
+TEST_F(CacheClearingTest, ATaskThatEndsAtOnceShowsNoNotice) {
+  bool ran = false;
+  CHUDDialog(nullptr).DoModal("", [&](std::function<void()> done) {
+    ran = true;
+    done();
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(CHUDDialog::Showing(), nullptr);
+  // A worker thread's task ends on the interface thread.
+  bool worked = false;
+  CHUDDialog(nullptr).DoModal("", CHUDDialog::OnWorkerThread([&] { worked = true; }));
+  EXPECT_TRUE(worked);
+}
+
+TEST(MainWindowClearingTest, TheCommandsReportWhatTheyDid) {
+  CTestServer server;
+  server.AddPage("/portal", "<title>Portal</title>");
+  CStartOptions options = CStartOptions::Defaults();
+  options.homeUrl = server.Url("/portal");
+  CWebContext context(options.EffectiveTrustedOrigins(), ORVANE_TEST_WEBEXT_DIR);
+  CWebBrowserDlg dlg(nullptr, context, options);
+  dlg.OnInitDialog();
+  ASSERT_TRUE(RunUntil([&] { return dlg.CaptionBar().Tabs()[0]->m_strText == "Portal"; }));
+  // Nothing cacheable was loaded: the cache is empty.
+  CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
+  CacheCleaner::ClearUrlCache(context.DataManager(), [](uint64_t) {});
+  RunFor(300);
+  dlg.ClearCache();
+  dlg.ClearCookies();
+  dlg.OpenUrlIfLoggedIn("http://pay.example/");
+  ASSERT_EQ(answerer.Boxes().size(), 3u);
+  EXPECT_EQ(answerer.Boxes()[0].text, "清除缓存完成！");
+  EXPECT_EQ(answerer.Boxes()[1].text, "清除Cookie完成！");
+  EXPECT_EQ(answerer.Boxes()[2].text, "还没有登录呢！");
+  EXPECT_EQ(answerer.Boxes()[2].type, GTK_MESSAGE_ERROR);
+}
+
+}  // namespace
