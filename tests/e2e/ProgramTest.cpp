@@ -385,6 +385,84 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
   EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
 }
 
+TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
+  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "0"});
+  auto sinkMuted = [] {
+    return RunCommand({"pactl", "get-sink-mute", "@DEFAULT_SINK@"}).out.find("yes") != std::string::npos;
+  };
+  m_server.AddPage("/portal", "<title>Portal</title><script>"
+                              "external.OnOpenNewGame(location.origin + '/game');</script>");
+  m_server.AddPage("/game", "<title>Game</title><body style='background:#202020'>");
+  const std::string display = StartScreen("1600x1000x24");
+  ASSERT_FALSE(display.empty());
+  auto program = Start({"--home", m_server.Url("/portal")}, DisplayEnv(display));
+  const std::string window = FindWindow(*program, display);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 1; }));
+  auto xdotool = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    RunCommand(args, DisplayEnv(display));
+  };
+  auto shot = [&](const std::string& name) {
+    const std::string path = m_root / (name + ".png");
+    RunCommand({"import", "-window", "root", path}, DisplayEnv(display));
+    return std::make_unique<CPixelSurface>(path.c_str());
+  };
+  auto differs = [](const CPixelSurface& a, const CPixelSurface& b, const CRect& r) {
+    int changed = 0;
+    for (int y = r.y; y < r.Bottom(); ++y) {
+      for (int x = r.x; x < r.Right(); ++x) changed += !(a.At(x, y) == b.At(x, y));
+    }
+    return changed;
+  };
+  // The toolbar sits at the top of the game's area, below the caption bar.
+  const int toolbarTop = 51 + 2 + 60;
+  const CRect mute{288 + 110, toolbarTop + 2, 90, 26};
+  RunFor(500);
+  auto before = shot("before");
+
+  xdotool({"mousemove", std::to_string(mute.x + 12), std::to_string(mute.y + 13), "click", "1"});
+  ASSERT_TRUE(RunUntil(sinkMuted)) << "the sink was not muted";
+  xdotool({"mousemove", "1000", "700"});
+  std::unique_ptr<CPixelSurface> muted;
+  EXPECT_TRUE(RunUntil([&] {
+    muted = shot("muted");
+    return differs(*before, *muted, mute) > 10;
+  })) << "the mute button did not change its picture";
+  xdotool({"mousemove", std::to_string(mute.x + 12), std::to_string(mute.y + 13), "click", "1"});
+  EXPECT_TRUE(RunUntil([&] { return !sinkMuted(); }));
+
+  // Full screen: the window takes the work area (the whole screen here), the
+  // bars go, and the toolbar stays at the top with the button relabelled.
+  xdotool({"mousemove", std::to_string(288 + 380 + 12), std::to_string(toolbarTop + 15), "click", "1"});
+  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1600, 1000, display));
+  xdotool({"mousemove", "1000", "700"});
+  std::unique_ptr<CPixelSurface> full;
+  EXPECT_TRUE(RunUntil([&] {
+    full = shot("full");
+    // No caption bar at the top, no bottom bar at the foot: the toolbar's
+    // near-white strip, then the game.
+    return full->At(800, 10).b > 200 && full->At(800, 995) == Opaque(0x20, 0x20, 0x20);
+  }));
+  const CRect fullScreenButton{2 + 380, 2 + 2, 90, 26};
+  // "退出全屏" has twice the characters of "全屏": more ink in its button.
+  auto ink = [](const CPixelSurface& shot, const CRect& r) {
+    int dark = 0;
+    for (int y = r.y; y < r.Bottom(); ++y) {
+      for (int x = r.x + 28; x < r.Right(); ++x) dark += shot.At(x, y).g < 120;
+    }
+    return dark;
+  };
+  EXPECT_GT(ink(*full, fullScreenButton), ink(*before, CRect{288 + 380, toolbarTop + 2, 90, 26}) * 3 / 2);
+  xdotool({"mousemove", std::to_string(fullScreenButton.x + 12), std::to_string(fullScreenButton.y + 13), "click",
+           "1"});
+  ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
+
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
 // The demo portal's visit counter, as the profile store holds it; -1 while
 // there is none.
 int PortalVisits(const std::string& database) {

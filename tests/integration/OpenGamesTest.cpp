@@ -7,6 +7,8 @@
 #include "MessageBoxAnswerer.h"
 #include "PageFixture.h"
 #include "Screen.h"
+#include "SystemVolume.h"
+#include "ToolbarDialog.h"
 #include "WebBrowserDlg.h"
 #include "WindowPlacement.h"
 
@@ -208,6 +210,34 @@ TEST_F(OpenGamesTest, TheSystemMenuOpensAtTheButtonsCornerAndRefreshesEveryPage)
   EXPECT_TRUE(RunUntil([&] {
     return m_server.RequestCount("/portal") > portalBefore && m_server.RequestCount("/g1") > gameBefore;
   }));
+}
+
+TEST_F(OpenGamesTest, AToolbarCatchesUpWithWhatChangedWhileItsGameWasHidden) {
+  if (SystemVolume::IsSystemMuted()) SystemVolume::ToggleSystemMute();
+  m_dlg->OpenGame(Key(1));
+  m_dlg->OpenGame(Key(2));
+  auto* first = dynamic_cast<CGamePage*>(m_dlg->Pages()[1]);
+  ASSERT_NE(first, nullptr);
+  CPageToolbar& toolbar = *first->m_pContainer->m_toolbar;
+  CMagicButton* mute = toolbar.FindButton(CToolbarDialog::kIdMute);
+  CMagicButton* fullScreen = toolbar.FindButton(CToolbarDialog::kIdFullScreen);
+  EXPECT_FALSE(mute->m_flags & ItemState::kChecked);
+
+  // Changed elsewhere while game 1 is hidden.
+  SystemVolume::ToggleSystemMute();
+  m_dlg->ToggleFullScreen();
+  EXPECT_FALSE(mute->m_flags & ItemState::kChecked);
+  m_dlg->OpenGame(Key(1));
+  EXPECT_TRUE(mute->m_flags & ItemState::kChecked);
+  EXPECT_TRUE(fullScreen->m_flags & ItemState::kChecked);
+  EXPECT_EQ(fullScreen->m_strText, "退出全屏");
+
+  m_dlg->ToggleFullScreen();
+  SystemVolume::ToggleSystemMute();
+  m_dlg->OpenGame(Key(2));
+  m_dlg->OpenGame(Key(1));
+  EXPECT_FALSE(mute->m_flags & ItemState::kChecked);
+  EXPECT_EQ(fullScreen->m_strText, "全屏");
 }
 
 TEST_F(OpenGamesTest, AGameOpenedInFullScreenCoversTheClientArea) {
