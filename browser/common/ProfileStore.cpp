@@ -31,6 +31,18 @@ constexpr const char* kWrite =
 constexpr const char* kRead =
     "SELECT kind, int_value, text_value FROM profile_value WHERE section_key = ?1 AND name_key = ?2";
 
+// Runs sql, waiting out other processes that hold the database: a change of
+// journal mode, for one, is refused at once rather than waited for while
+// another process opens the same file.
+int ExecPatiently(sqlite3* db, const char* sql) {
+  const gint64 deadline = g_get_monotonic_time() + gint64(kBusyTimeoutMs) * 1000;
+  for (;;) {
+    const int result = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || g_get_monotonic_time() > deadline) return result;
+    g_usleep(5000);
+  }
+}
+
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -72,19 +84,22 @@ bool CProfileStore::Open() {
   // Write-ahead logging lets readers and writers of several processes work
   // at once; a commit is durable against a killed process without syncing
   // the disk on every write.
-  const bool ready = sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                     sqlite3_exec(m_db, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK &&
-                     sqlite3_prepare_v2(m_db, kWrite, -1, &m_write, nullptr) == SQLITE_OK &&
-                     sqlite3_prepare_v2(m_db, kRead, -1, &m_read, nullptr) == SQLITE_OK;
-  if (!ready) {
+  int result = SQLITE_OK;
+  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
+    if (result == SQLITE_OK) result = ExecPatiently(m_db, sql);
+  }
+  if (result == SQLITE_OK) result = sqlite3_prepare_v2(m_db, kWrite, -1, &m_write, nullptr);
+  if (result == SQLITE_OK) result = sqlite3_prepare_v2(m_db, kRead, -1, &m_read, nullptr);
+  if (result != SQLITE_OK) {
     LogError("prepare");
     sqlite3_finalize(m_write);
     sqlite3_finalize(m_read);
     m_write = m_read = nullptr;
     sqlite3_close(m_db);
     m_db = nullptr;
-    m_failed = true;
+    // A database still held by others is tried again on the next call; one
+    // that cannot be used at all is not.
+    m_failed = result != SQLITE_BUSY && result != SQLITE_LOCKED;
     return false;
   }
   return true;
