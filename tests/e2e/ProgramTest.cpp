@@ -124,13 +124,21 @@ class ProgramTest : public testing::Test {
     // The server answers before the window manager starts.
     EXPECT_TRUE(RunUntil([&] { return RunCommand({"xprop", "-root"}, DisplayEnv(display)).exitStatus == 0; }))
         << "no answer on " << display << ": " << m_screens.back()->Output();
-    m_screens.push_back(std::make_unique<CBackgroundProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
-                                                             DisplayEnv(display), m_root / "openbox"));
-    EXPECT_TRUE(RunUntil([&] {
+    // A window manager that could not connect yet is started again.
+    auto managed = [&] {
       return RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, DisplayEnv(display)).out.find("window id") !=
              std::string::npos;
-    })) << "openbox on " << display << ": " << m_screens.back()->Output() << " / "
-        << RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, DisplayEnv(display)).out;
+    };
+    std::string log;
+    for (int attempt = 0; attempt < 5 && !managed(); ++attempt) {
+      auto wm = std::make_unique<CBackgroundProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                                     DisplayEnv(display),
+                                                     m_root / ("openbox-" + std::to_string(m_screens.size())));
+      RunUntil([&] { return managed() || !wm->Running(); }, 10000);
+      log += wm->Output();
+      m_screens.push_back(std::move(wm));
+    }
+    EXPECT_TRUE(managed()) << "openbox on " << display << ": " << log;
     return display;
   }
 
