@@ -36,10 +36,11 @@ CWebBrowserDlg::CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CSt
 
 CWebBrowserDlg::~CWebBrowserDlg() {
   if (!m_bEnded) EndDialog();
-  // Page windows first, then the keys, then the bars (members), then the
-  // window itself.
+  // Page windows first, then the tray icon, the keys, the bars (members)
+  // and the window itself.
   m_pages.clear();
   m_pageWindows.clear();
+  m_trayIcon.reset();
   m_gameKeys.clear();
 }
 
@@ -111,7 +112,13 @@ bool CWebBrowserDlg::OnInitDialog() {
   m_captionBar.m_avatarButton.m_iconImages.SetImage(Normal, 3000);
   m_captionBar.RepaintNow();
 
-  gtk_window_set_title(window, Resources::LoadString(Resources::kIdProductName).c_str());
+  const std::string productName = Resources::LoadString(Resources::kIdProductName);
+  m_trayIcon = std::make_unique<CTrayIcon>(
+      m_hIcon.get(), productName,
+      std::vector<CTrayIcon::CMenuEntry>{{kTrayClose, "关闭"}, {kTrayRestore, "恢复"}, {kTrayMaximise, "最大化"}},
+      [this] { OnTrayDoubleClick(); }, [this](int id) { OnTrayCommand(id); });
+  gtk_window_set_title(window, productName.c_str());
+  m_hotKey = std::make_unique<CHotKey>("<Alt>q", [this] { ToggleHidden(); });
   ChildArea::SetSizeHandler(m_client, [this](int, int) { LayoutChildren(); });
   gtk_widget_show(GTK_WIDGET(window));
   return true;
@@ -157,12 +164,55 @@ void CWebBrowserDlg::UpdateBars() {
 }
 
 void CWebBrowserDlg::HideMainWindow() {
-  if (m_window) gtk_widget_hide(m_window.get());
+  if (!m_window || !gtk_widget_get_visible(m_window.get())) return;
+  m_hiddenRect = WindowPlacement::Get(GetWindow());
+  gtk_widget_hide(m_window.get());
+}
+
+void CWebBrowserDlg::ShowMainWindow() {
+  if (!m_window || m_bEnded || gtk_widget_get_visible(m_window.get())) return;
+  // Mapped again where it was: the window manager would place it anew.
+  if (m_hiddenRect.width > 0) gtk_window_move(GetWindow(), m_hiddenRect.x, m_hiddenRect.y);
+  gtk_widget_show(m_window.get());
+}
+
+void CWebBrowserDlg::ToggleHidden() {
+  if (m_window && gtk_widget_get_visible(m_window.get())) {
+    HideMainWindow();
+  } else {
+    ShowMainWindow();
+  }
+}
+
+void CWebBrowserDlg::OnTrayDoubleClick() {
+  m_bFullScreen = 0;
+  m_captionBar.Restore();
+  UpdateBars();
+  LayoutChildren();
+}
+
+void CWebBrowserDlg::OnTrayCommand(int id) {
+  switch (id) {
+    case kTrayClose:
+      EndDialog();
+      return;
+    // Shown first, so the window manager places the window that is mapped.
+    case kTrayRestore:
+      ShowMainWindow();
+      OnTrayDoubleClick();
+      return;
+    case kTrayMaximise:
+      ShowMainWindow();
+      m_captionBar.Maximise();
+      return;
+    default:
+      return;
+  }
 }
 
 void CWebBrowserDlg::Present() {
   if (!m_window || m_bEnded) return;
-  gtk_widget_show(m_window.get());
+  ShowMainWindow();
   gtk_window_present(GetWindow());
 }
 
@@ -379,6 +429,7 @@ void CWebBrowserDlg::EndDialog() {
 }
 
 void CWebBrowserDlg::OnDestroy() {
+  m_hotKey.reset();
   if (m_client) ChildArea::SetSizeHandler(m_client, nullptr);
 }
 

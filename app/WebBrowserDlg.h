@@ -15,7 +15,9 @@
 #include "HomePage.h"
 #include "MainWindowCommands.h"
 #include "OwnedWidget.h"
+#include "HotKey.h"
 #include "StartOptions.h"
+#include "TrayIcon.h"
 
 class CWebContext;
 
@@ -39,6 +41,13 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   void ToggleFullScreen() override;
   int IsFullScreen() const override { return m_bFullScreen; }
   void HideMainWindow() override;
+  // Shows a hidden window again where it was.
+  void ShowMainWindow();
+  // The boss key: hides a shown window, shows a hidden one.
+  void ToggleHidden();
+  // The tray icon's left double-click and its menu's commands.
+  void OnTrayDoubleClick();
+  void OnTrayCommand(int id);
   void CloseMainWindow() override;
   void RefreshPages() override;
   int NcHitTest(CPoint screen) override;
@@ -61,6 +70,7 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   GtkWindow* GetWindow() const { return GTK_WINDOW(m_window.get()); }
   CCaptionBar& CaptionBar() { return m_captionBar; }
   CBottomBar& BottomBar() { return m_bottomBar; }
+  CTrayIcon* TrayIcon() const { return m_trayIcon.get(); }
   const std::vector<CBrowserDialogBase*>& Pages() const { return m_pages; }
   const std::vector<std::string>& GameKeys() const { return m_gameKeys; }
   GtkWidget* PageWindow(size_t index) const;
@@ -82,6 +92,7 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   using PageWindowPtr = std::variant<std::unique_ptr<CHomePage>, std::unique_ptr<CGamePageContainer>>;
 
   static constexpr int kMaxPages = 5;
+  enum : int { kTrayClose = 32795, kTrayRestore = 32798, kTrayMaximise = 32799 };
   static constexpr int kBorder = 2;
 
   int FindPage(const CBrowserDialogBase* page) const;
@@ -115,6 +126,9 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   CBottomBar m_bottomBar;
   std::vector<std::string> m_gameKeys;
   std::optional<std::string> m_userId;
+  std::unique_ptr<CTrayIcon> m_trayIcon;
+  std::unique_ptr<CHotKey> m_hotKey;
+  CRect m_hiddenRect;  // Where the window was when it was hidden.
   CGObjectRef<GdkPixbuf> m_hIcon;
   std::vector<CSignalConnection> m_connections;
 };

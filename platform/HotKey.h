@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// A global hot key: it fires while any program has the focus. A key that
+// another program holds already simply never fires.
+class CHotKey {
+ public:
+  // keystring as GTK writes accelerators, "<Alt>q".
+  CHotKey(std::string keystring, std::function<void()> pressed);
+  ~CHotKey();
+  CHotKey(const CHotKey&) = delete;
+  CHotKey& operator=(const CHotKey&) = delete;
+
+  bool Registered() const { return m_registered; }
+
+ private:
+  static void OnPressed(const char* keystring, void* self);
+
+  std::string m_keystring;
+  std::function<void()> m_pressed;
+  bool m_registered = false;
+};
