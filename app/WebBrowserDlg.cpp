@@ -1,8 +1,13 @@
 #include "WebBrowserDlg.h"
 
+#include <glib/gstdio.h>
+
 #include <algorithm>
+#include <climits>
+#include <thread>
 
 #include "AppFolders.h"
+#include "AvatarDownload.h"
 #include "CacheCleaner.h"
 #include "DefaultBrowser.h"
 #include "FrameHitTest.h"
@@ -35,6 +40,7 @@ CWebBrowserDlg::CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CSt
       m_hIcon(Resources::AppIcon()) {}
 
 CWebBrowserDlg::~CWebBrowserDlg() {
+  *m_alive = nullptr;
   if (!m_bEnded) EndDialog();
   // Page windows first, then the tray icon, the keys, the bars (members)
   // and the window itself.
@@ -238,12 +244,91 @@ void CWebBrowserDlg::SetPageTitle(CBrowserDialogBase* page, const std::string& t
   if (index >= 0) m_captionBar.SetTabText(m_gameKeys[index], title);
 }
 
-void CWebBrowserDlg::OnUserLogin(const std::optional<std::string>& userId, const std::optional<std::string>&,
-                                 const std::optional<std::string>&) {
-  m_userId = userId;
+namespace {
+
+constexpr const char* kSourceIconUrl = "sourceIconUrl";
+constexpr int kTitleWidthLimit = 300;
+
+// Hands a finished download back to the interface thread; a window that is
+// gone by then only has the temporary file removed.
+void DeliverAvatar(std::weak_ptr<CWebBrowserDlg*> window, CWebBrowserDlg::CAvatarJob job) {
+  struct Delivery {
+    std::weak_ptr<CWebBrowserDlg*> window;
+    CWebBrowserDlg::CAvatarJob job;
+  };
+  g_idle_add(
+      [](gpointer data) {
+        std::unique_ptr<Delivery> delivery(static_cast<Delivery*>(data));
+        auto alive = delivery->window.lock();
+        if (alive && *alive) {
+          (*alive)->OnAvatarDownloaded(std::move(delivery->job));
+        } else if (delivery->job.tempPath) {
+          g_remove(delivery->job.tempPath->c_str());
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Delivery{std::move(window), std::move(job)});
 }
 
-void CWebBrowserDlg::OnUserLogout() { m_userId.reset(); }
+}  // namespace
+
+void CWebBrowserDlg::ShowTitle(const std::string& text, int widthLimit) {
+  CMagicButton& title = m_captionBar.m_titleButton;
+  title.SetText(text);
+  CMagicButton::CMeasureItem size;
+  title.MeasureItem(size);
+  title.m_rect = CRect{title.m_rect.x, title.m_rect.y, std::min(size.itemWidth, widthLimit), size.itemHeight};
+  m_captionBar.RepaintNow();
+}
+
+void CWebBrowserDlg::OnUserLogin(const std::optional<std::string>& userId,
+                                 const std::optional<std::string>& displayName,
+                                 const std::optional<std::string>& avatarUrl) {
+  m_userId = userId;
+  ShowTitle(displayName.value_or(std::string()), kTitleWidthLimit);
+  // A download still running for an earlier login goes on, but only this
+  // login's download can be applied.
+  const unsigned login = ++m_login;
+  const std::string folder = AppFolders::SettingsFolder();
+  const std::string cachePath = TakeGString(g_build_filename(folder.c_str(), "head.ic", nullptr));
+  const std::optional<std::string> stored = m_profile.FindString("Default", kSourceIconUrl);
+  if (!avatarUrl) return;  // The page's call fails; nothing is downloaded.
+  if (stored == *avatarUrl && g_file_test(cachePath.c_str(), G_FILE_TEST_IS_REGULAR)) {
+    m_captionBar.m_avatarButton.m_iconImages.SetImageFromFile(cachePath);
+    m_captionBar.RepaintNow();
+    return;
+  }
+  m_captionBar.m_avatarButton.m_iconImages.SetImage(Normal, 3001);
+  m_captionBar.RepaintNow();
+  ++m_avatarDownloads;
+  CAvatarJob job{m_userId.value_or(std::string()), *avatarUrl, cachePath, login, std::nullopt};
+  std::thread([job = std::move(job), folder, window = std::weak_ptr<CWebBrowserDlg*>(m_alive)]() mutable {
+    job.tempPath = AvatarDownload::DownloadUrlToFile(job.avatarUrl, folder);
+    DeliverAvatar(std::move(window), std::move(job));
+  }).detach();
+}
+
+void CWebBrowserDlg::OnAvatarDownloaded(CAvatarJob job) {
+  --m_avatarDownloads;
+  const bool current = job.login == m_login && job.userId == m_userId.value_or(std::string());
+  if (!job.tempPath) return;
+  // The cached picture is replaced whole, and only by the latest login's
+  // picture: a failed or stale download never touches it.
+  if (!current || g_rename(job.tempPath->c_str(), job.cachePath.c_str()) != 0) {
+    g_remove(job.tempPath->c_str());
+    return;
+  }
+  m_captionBar.m_avatarButton.m_iconImages.SetImageFromFile(job.cachePath);
+  m_captionBar.RepaintNow();
+  m_profile.WriteString("Default", kSourceIconUrl, job.avatarUrl);
+}
+
+void CWebBrowserDlg::OnUserLogout() {
+  m_userId = std::string();
+  m_captionBar.m_avatarButton.m_iconImages.SetImage(Normal, 3000);
+  m_captionBar.RepaintNow();
+  ShowTitle(Resources::LoadString(Resources::kIdProductName), INT_MAX);
+}
 
 int CWebBrowserDlg::FindKey(const std::string& key) const {
   for (size_t i = 0; i < m_gameKeys.size(); ++i) {

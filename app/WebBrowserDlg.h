@@ -16,6 +16,7 @@
 #include "MainWindowCommands.h"
 #include "OwnedWidget.h"
 #include "HotKey.h"
+#include "ProfileStore.h"
 #include "StartOptions.h"
 #include "TrayIcon.h"
 
@@ -88,6 +89,19 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   // The logged-in user; none when nobody is.
   const std::optional<std::string>& UserId() const { return m_userId; }
 
+  // A finished avatar download: the picture at tempPath (none when it
+  // failed) for the login that started it.
+  struct CAvatarJob {
+    std::string userId;
+    std::string avatarUrl;
+    std::string cachePath;
+    unsigned login = 0;
+    std::optional<std::string> tempPath;
+  };
+  void OnAvatarDownloaded(CAvatarJob job);
+  // Whether a download is in flight.
+  bool AvatarDownloadRunning() const { return m_avatarDownloads > 0; }
+
  private:
   using PageWindowPtr = std::variant<std::unique_ptr<CHomePage>, std::unique_ptr<CGamePageContainer>>;
 
@@ -100,6 +114,7 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   void ShowPage(int index);
   void HidePage(int index);
   void PaintBorder(cairo_t* cr);
+  void ShowTitle(const std::string& text, int widthLimit);
   static gboolean OnDrawFrame(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnFramePress(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnFrameMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
@@ -129,6 +144,11 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   std::unique_ptr<CTrayIcon> m_trayIcon;
   std::unique_ptr<CHotKey> m_hotKey;
   CRect m_hiddenRect;  // Where the window was when it was hidden.
+  CProfileStore m_profile{CProfileStore::DefaultPath()};
+  unsigned m_login = 0;          // Counts logins; a download applies only for the latest.
+  int m_avatarDownloads = 0;     // Downloads in flight.
+  // Downloads that end after the window is gone find it null.
+  std::shared_ptr<CWebBrowserDlg*> m_alive = std::make_shared<CWebBrowserDlg*>(this);
   CGObjectRef<GdkPixbuf> m_hIcon;
   std::vector<CSignalConnection> m_connections;
 };

@@ -149,15 +149,19 @@ int32_t CProfileStore::GetInt(const std::string& section, const std::string& nam
 }
 
 std::string CProfileStore::GetString(const std::string& section, const std::string& name, const std::string& def) {
-  if (!Open()) return def;
+  return FindString(section, name).value_or(def);
+}
+
+std::optional<std::string> CProfileStore::FindString(const std::string& section, const std::string& name) {
+  if (!Open()) return std::nullopt;
   sqlite3_reset(m_read);
   BindText(m_read, 1, CaseKey(section));
   BindText(m_read, 2, CaseKey(name));
-  std::string result = def;
+  std::optional<std::string> result;
   const int step = sqlite3_step(m_read);
   if (step == SQLITE_ROW && sqlite3_column_int(m_read, 0) == static_cast<int>(Kind::String)) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_read, 2));
-    result.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(m_read, 2)));
+    result = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(m_read, 2)));
   } else if (step != SQLITE_ROW && step != SQLITE_DONE) {
     LogError("read");
   }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The per-user profile: named integer and string values in sections, kept in
@@ -32,6 +33,9 @@ class CProfileStore {
   int32_t GetInt(const std::string& section, const std::string& name, int32_t def);
   // The stored string; def when the name is missing or holds an integer.
   std::string GetString(const std::string& section, const std::string& name, const std::string& def);
+  // The stored string, or nothing when the name is missing or holds an
+  // integer (an empty string is a value).
+  std::optional<std::string> FindString(const std::string& section, const std::string& name);
 
  private:
   enum class Kind { Integer = 1, String = 2 };

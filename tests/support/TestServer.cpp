@@ -28,7 +28,7 @@ CTestServer::~CTestServer() {
 
 void CTestServer::AddPage(const std::string& path, const std::string& body, const std::string& contentType,
                           const std::map<std::string, std::string>& headers) {
-  m_pages[path] = Page{body, contentType, headers, m_pages[path].delayMs};
+  m_pages[path] = Page{body, contentType, headers, m_pages[path].delayMs, m_pages[path].status};
 }
 
 std::string CTestServer::Url(const std::string& path) const {
@@ -46,7 +46,16 @@ void CTestServer::OnRequest(SoupServer*, SoupServerMessage* message, const char*
   auto* self = static_cast<CTestServer*>(data);
   SoupMessageHeaders* requestHeaders = soup_server_message_get_request_headers(message);
   const char* cookie = soup_message_headers_get_one(requestHeaders, "Cookie");
-  self->m_requests.push_back(Request{path, cookie ? cookie : ""});
+  Request request{path, cookie ? cookie : "", {}};
+  soup_message_headers_foreach(
+      requestHeaders,
+      [](const char* name, const char* value, gpointer out) {
+        char* lower = g_ascii_strdown(name, -1);
+        (*static_cast<std::map<std::string, std::string>*>(out))[lower] = value;
+        g_free(lower);
+      },
+      &request.headers);
+  self->m_requests.push_back(std::move(request));
 
   auto it = self->m_pages.find(path);
   if (it == self->m_pages.end()) {
@@ -56,7 +65,7 @@ void CTestServer::OnRequest(SoupServer*, SoupServerMessage* message, const char*
   const Page& page = it->second;
   SoupMessageHeaders* responseHeaders = soup_server_message_get_response_headers(message);
   for (const auto& [name, value] : page.headers) soup_message_headers_append(responseHeaders, name.c_str(), value.c_str());
-  soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+  soup_server_message_set_status(message, page.status, nullptr);
   soup_server_message_set_response(message, page.contentType.c_str(), SOUP_MEMORY_COPY, page.body.data(),
                                    page.body.size());
   if (page.delayMs > 0) {

@@ -14,6 +14,7 @@ class CTestServer {
   struct Request {
     std::string path;
     std::string cookie;  // The Cookie header, if any.
+    std::map<std::string, std::string> headers;  // Every header, names in lower case.
   };
 
   CTestServer();
@@ -24,6 +25,8 @@ class CTestServer {
   // Serves body at path (with extra response headers, if any).
   void AddPage(const std::string& path, const std::string& body, const std::string& contentType = "text/html; charset=utf-8",
                const std::map<std::string, std::string>& headers = {});
+  // Answers path with status and no body.
+  void SetStatus(const std::string& path, unsigned status) { m_pages[path].status = status; }
   // Answers requests for path only after delayMs.
   void SetDelay(const std::string& path, int delayMs) { m_pages[path].delayMs = delayMs; }
 
@@ -41,6 +44,7 @@ class CTestServer {
     std::string contentType;
     std::map<std::string, std::string> headers;
     int delayMs = 0;
+    unsigned status = 200;
   };
   static void OnRequest(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
 
