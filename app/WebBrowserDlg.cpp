@@ -6,6 +6,7 @@
 #include <climits>
 #include <thread>
 
+#include "AboutDialog.h"
 #include "AppFolders.h"
 #include "AvatarDownload.h"
 #include "CacheCleaner.h"
@@ -412,6 +413,8 @@ void CWebBrowserDlg::ClearCookies() {
   });
   MessageBox::Show(GetWindow(), "清除Cookie完成！", MessageBox::Buttons::Ok, MessageBox::Icon::Warning);
 }
+
+void CWebBrowserDlg::ShowAboutBox() { CAboutDialog::DoModal(GetWindow()); }
 
 void CWebBrowserDlg::OpenUrlIfLoggedIn(const std::string& address) {
   if (!m_userId || m_userId->empty()) {

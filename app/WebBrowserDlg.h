@@ -56,6 +56,7 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   void CloseGame(const std::string& key) override;
   void ClearCache() override;
   void ClearCookies() override;
+  void ShowAboutBox() override;
   void OpenUrlIfLoggedIn(const std::string& address) override;
   // Hides the bars in full screen and shows them otherwise.
   void UpdateBars();

@@ -239,6 +239,9 @@ void CCaptionBar::OnCommand(int id) {
     case kMenuOfficialSite:
       DefaultBrowser::Open(m_officialSite);
       return;
+    case kMenuAbout:
+      if (m_pMainDlg) m_pMainDlg->ShowAboutBox();
+      return;
     default:
       if (id >= kFirstTabId && id <= kLastTabId) OnTabCommand(id);
       return;

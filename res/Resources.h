@@ -22,6 +22,10 @@ inline constexpr const char* kPortalPrefix = "/orvane/portal";
 // The built-in default of private.ini.
 inline constexpr const char* kDefaultPrivateIni = "/orvane/defaults/private.ini";
 
+// The program's version record: its translation pairs and, for each, its
+// version strings, in INI form.
+inline constexpr const char* kVersionRecord = "/orvane/defaults/version.ini";
+
 // The string with that id; empty for an unknown id.
 std::string LoadString(int id);
 

@@ -31,6 +31,9 @@ class IMainWindowCommands {
   // user to log in first otherwise.
   virtual void OpenUrlIfLoggedIn(const std::string& address) = 0;
 
+  // Shows the about box.
+  virtual void ShowAboutBox() = 0;
+
   // The frame's hit test at a screen point (a HitCode of the frame).
   virtual int NcHitTest(CPoint screen) = 0;
   // A press with that hit code: starts moving or resizing the window with

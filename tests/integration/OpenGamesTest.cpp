@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AboutDialog.h"
 #include "MainLoop.h"
 #include "MessageBoxAnswerer.h"
 #include "PageFixture.h"
@@ -238,6 +239,54 @@ TEST_F(OpenGamesTest, AToolbarCatchesUpWithWhatChangedWhileItsGameWasHidden) {
   m_dlg->OpenGame(Key(1));
   EXPECT_FALSE(mute->m_flags & ItemState::kChecked);
   EXPECT_EQ(fullScreen->m_strText, "全屏");
+}
+
+TEST_F(OpenGamesTest, TheSystemMenusAboutShowsTheVersion) {
+  struct Seen {
+    std::string title;
+    std::string version;
+  } seen;
+  const guint watch = g_timeout_add(50, [](gpointer data) -> gboolean {
+    GtkWidget* box = CAboutDialog::Showing();
+    if (!box || !gtk_widget_get_mapped(box)) return G_SOURCE_CONTINUE;
+    auto* out = static_cast<Seen*>(data);
+    out->title = gtk_window_get_title(GTK_WINDOW(box));
+    struct Find {
+      static GtkWidget* Named(GtkWidget* w, const char* name) {
+        if (g_strcmp0(gtk_widget_get_name(w), name) == 0) return w;
+        GtkWidget* found = nullptr;
+        if (GTK_IS_CONTAINER(w)) {
+          GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+          for (GList* l = children; l && !found; l = l->next) found = Named(GTK_WIDGET(l->data), name);
+          g_list_free(children);
+        }
+        return found;
+      }
+    };
+    if (GtkWidget* label = Find::Named(box, "version")) out->version = gtk_label_get_text(GTK_LABEL(label));
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+    return G_SOURCE_REMOVE;
+  }, &seen);
+  CCaptionBar& bar = m_dlg->CaptionBar();
+  GtkWidget* menu = nullptr;
+  const CRect button = bar.m_menuButton.m_rect;
+  bar.OnLButtonDown(CPoint{button.x + 5, button.y + 5});
+  bar.OnLButtonUp(CPoint{button.x + 5, button.y + 5});
+  ASSERT_TRUE(RunUntil([&] {
+    for (GList* l = gtk_menu_get_for_attach_widget(bar.GetWidget()); l; l = l->next) {
+      if (gtk_widget_get_mapped(GTK_WIDGET(l->data))) menu = GTK_WIDGET(l->data);
+    }
+    return menu != nullptr;
+  }));
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+  GtkWidget* about = GTK_WIDGET(g_list_nth_data(items, 2));
+  g_list_free(items);
+  gtk_menu_popdown(GTK_MENU(menu));
+  gtk_menu_item_activate(GTK_MENU_ITEM(about));
+  EXPECT_TRUE(RunUntil([&] { return !seen.title.empty(); }));
+  g_source_remove(watch);
+  EXPECT_EQ(seen.title, "关于 Orvane");
+  EXPECT_EQ(seen.version, "当前版本:1.0.0.8");
 }
 
 TEST_F(OpenGamesTest, AGameOpenedInFullScreenCoversTheClientArea) {

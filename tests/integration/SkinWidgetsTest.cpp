@@ -50,6 +50,7 @@ class CRecordingMainWindow : public IMainWindowCommands {
   void RefreshPages() override {}
   void ClearCache() override {}
   void ClearCookies() override {}
+  void ShowAboutBox() override {}
   void OpenUrlIfLoggedIn(const std::string&) override {}
   int NcHitTest(CPoint) override { return 1; }
   void NcLButtonDown(int, CPoint, int, uint32_t) override {}
