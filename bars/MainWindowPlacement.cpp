@@ -16,7 +16,8 @@ CRect CGtkWindowPlacement::GetRect() const {
 void CGtkWindowPlacement::SetRect(const CRect& rect) {
   if (GtkWindow* window = Window()) {
     WindowPlacement::Set(window, rect);
-    gtk_window_present(window);
+    // On top of the others; a hidden window stays hidden.
+    if (GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window))) gdk_window_raise(gdkWindow);
   }
 }
 

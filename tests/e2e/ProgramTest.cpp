@@ -10,6 +10,7 @@
 #include <csignal>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 #include "BuildConfig.h"
 #include "DialogTemplates.h"
@@ -468,6 +469,89 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
   ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
 
   program->Signal(SIGTERM);
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
+TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
+  auto program = StartOnTestPortal();
+  const std::string window = FindWindow(*program);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  ASSERT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898));
+  auto xdotool = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    RunCommand(args);
+  };
+  // The icon: the program's small window that the tray shows.
+  std::string icon;
+  CWindowGeometry at;
+  ASSERT_TRUE(RunUntil([&] {
+    const std::string ids =
+        RunCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program->Pid()), "--class", ""}).out;
+    std::istringstream lines(ids);
+    for (std::string id; std::getline(lines, id);) {
+      const CWindowGeometry g = Geometry(id);
+      if (g.width >= 16 && g.width <= 48 && g.height >= 16 && g.height <= 48 && g.mapState == "IsViewable") {
+        icon = id;
+        at = g;
+      }
+    }
+    return !icon.empty();
+  })) << "no tray icon was embedded";
+  const std::string iconX = std::to_string(at.x + at.width / 2), iconY = std::to_string(at.y + at.height / 2);
+  auto doubleClickIcon = [&] {
+    xdotool({"mousemove", iconX, iconY});
+    RunFor(300);
+    xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+  };
+  auto trayMenu = [&](int item) {
+    xdotool({"mousemove", iconX, iconY, "click", "3"});
+    RunFor(500);
+    std::vector<std::string> keys{"key"};
+    for (int i = 0; i < item; ++i) keys.push_back("Down");
+    keys.push_back("Return");
+    xdotool(keys);
+  };
+
+  // ALT+Q hides the whole window and shows it again as it was.
+  xdotool({"key", "alt+q"});
+  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
+  xdotool({"key", "alt+q"});
+  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
+  EXPECT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898));
+
+  // "最大化" from the tray menu, then a double-click on the icon restores.
+  trayMenu(3);
+  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744)) << Geometry(window).width << "x" << Geometry(window).height;
+  doubleClickIcon();
+  EXPECT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898));
+
+  // "恢复" shows a window hidden by ALT+Q; a double-click does not.
+  xdotool({"key", "alt+q"});
+  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
+  doubleClickIcon();
+  RunFor(500);
+  EXPECT_EQ(Geometry(window).mapState, "IsUnMapped");
+  trayMenu(2);
+  EXPECT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
+
+  // The about box from the system menu, on the maximised window's caption bar.
+  trayMenu(3);
+  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
+  xdotool({"mousemove", std::to_string(1366 - 2 - 125 + 14), "16", "click", "1"});
+  RunFor(500);
+  xdotool({"key", "Down", "Down", "Down", "Return"});
+  std::string about;
+  EXPECT_TRUE(RunUntil([&] {
+    about = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out;
+    return !about.empty();
+  }));
+  xdotool({"key", "Return"});
+  EXPECT_TRUE(RunUntil([&] {
+    return RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out.empty();
+  }));
+
+  // "关闭" ends the program.
+  trayMenu(1);
   EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
 }
 
