@@ -14,7 +14,6 @@ CTrayIcon::CTrayIcon(GdkPixbuf* icon, const std::string& tooltip, std::vector<CM
     : m_entries(std::move(menu)), m_doubleClicked(std::move(doubleClicked)), m_menuChosen(std::move(menuChosen)) {
   m_icon = CGObjectRef<GtkStatusIcon>::Adopt(icon ? gtk_status_icon_new_from_pixbuf(icon) : gtk_status_icon_new());
   gtk_status_icon_set_tooltip_text(m_icon.get(), tooltip.c_str());
-  gtk_status_icon_set_title(m_icon.get(), tooltip.c_str());
   g_signal_connect(m_icon.get(), "button-press-event", G_CALLBACK(OnButtonPress), this);
   g_signal_connect(m_icon.get(), "button-release-event", G_CALLBACK(OnButtonRelease), this);
   gtk_status_icon_set_visible(m_icon.get(), TRUE);

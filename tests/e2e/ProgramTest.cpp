@@ -61,17 +61,22 @@ class ProgramTest : public testing::Test {
 
   std::unique_ptr<CBackgroundProcess> StartOnTestPortal() { return Start({"--home", m_server.Url("/portal")}); }
 
-  // The program's main window, found by its process and title.
+  // The program's main window, found by its process and title (its tray
+  // icon is a small window of the same process: the main window is the
+  // large one).
   std::string FindWindow(const CBackgroundProcess& program, const std::string& display = "") {
-    std::string id;
+    std::string found;
     RunUntil([&] {
       const CCommandResult r = RunCommand({"xdotool", "search", "--onlyvisible", "--pid",
                                            std::to_string(program.Pid()), "--name", "^Orvane$"},
                                           DisplayEnv(display));
-      id = r.out.substr(0, r.out.find('\n'));
-      return !id.empty() || !program.Running();
+      std::istringstream ids(r.out);
+      for (std::string id; std::getline(ids, id);) {
+        if (Geometry(id, display).width >= 500) found = id;
+      }
+      return !found.empty() || !program.Running();
     });
-    return id;
+    return found;
   }
 
   CWindowGeometry Geometry(const std::string& window, const std::string& display = "") {
@@ -95,9 +100,15 @@ class ProgramTest : public testing::Test {
     return {{"DISPLAY", display}};
   }
 
-  // Asks the window to close, as the window manager's close does.
-  static void Close(const std::string& window, const std::string& display = "") {
-    RunCommand({"wmctrl", "-i", "-c", window}, DisplayEnv(display));
+  // Asks the window to close, as the window manager's close does (again,
+  // should a window manager that was still taking the window on have
+  // dropped the request), and gives the program's exit status.
+  static int CloseAndWait(CBackgroundProcess& program, const std::string& window, const std::string& display = "") {
+    for (int attempt = 0; attempt < 5 && program.Running(); ++attempt) {
+      RunCommand({"wmctrl", "-i", "-c", window}, DisplayEnv(display));
+      program.WaitForExit(3000);
+    }
+    return program.WaitForExit(1);
   }
 
   // A screen of the test's own, of that size, with its own window manager;
@@ -179,8 +190,7 @@ TEST_F(ProgramTest, OpensCentredAndUndecoratedLoadsTheHomePageAndEndsWithStatusZ
   EXPECT_TRUE(RunUntil([&] { return program->Output().find("Web extension ready") != std::string::npos; }))
       << program->Output();
 
-  Close(window);
-  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+  EXPECT_EQ(CloseAndWait(*program, window), 0) << program->Output();
 }
 
 TEST_F(ProgramTest, ASecondStartBringsTheRunningWindowForwardInstead) {
@@ -198,8 +208,7 @@ TEST_F(ProgramTest, ASecondStartBringsTheRunningWindowForwardInstead) {
   // The second copy loaded nothing of its own.
   EXPECT_EQ(m_server.RequestCount("/portal"), 1);
 
-  Close(window);
-  EXPECT_EQ(first->WaitForExit(15000), 0) << first->Output();
+  EXPECT_EQ(CloseAndWait(*first, window), 0) << first->Output();
 }
 
 TEST_F(ProgramTest, StartsWithoutASessionBus) {
@@ -207,8 +216,7 @@ TEST_F(ProgramTest, StartsWithoutASessionBus) {
   auto program = StartOnTestPortal();
   const std::string window = FindWindow(*program);
   ASSERT_FALSE(window.empty()) << program->Output();
-  Close(window);
-  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+  EXPECT_EQ(CloseAndWait(*program, window), 0) << program->Output();
 }
 
 TEST_F(ProgramTest, CookiesOfThePortalSurviveARestart) {
@@ -219,8 +227,7 @@ TEST_F(ProgramTest, CookiesOfThePortalSurviveARestart) {
     const std::string window = FindWindow(*program);
     ASSERT_FALSE(window.empty()) << program->Output();
     ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/portal") == run; }));
-    Close(window);
-    ASSERT_EQ(program->WaitForExit(15000), 0) << program->Output();
+    ASSERT_EQ(CloseAndWait(*program, window), 0) << program->Output();
   }
   ASSERT_EQ(m_server.Requests().size(), 2u);
   EXPECT_EQ(m_server.Requests()[0].cookie, "");
@@ -241,8 +248,7 @@ TEST_F(ProgramTest, AnInstalledCopyFindsItsWebExtensionAndDesktopFiles) {
   ASSERT_FALSE(window.empty()) << program->Output();
   EXPECT_TRUE(RunUntil([&] { return program->Output().find("Web extension ready") != std::string::npos; }))
       << program->Output();
-  Close(window);
-  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+  EXPECT_EQ(CloseAndWait(*program, window), 0) << program->Output();
 }
 
 TEST_F(ProgramTest, OnAScreenSmallerThanTheWindowItStartsPartlyOffScreen) {
@@ -253,8 +259,7 @@ TEST_F(ProgramTest, OnAScreenSmallerThanTheWindowItStartsPartlyOffScreen) {
   ASSERT_FALSE(window.empty()) << program->Output();
   EXPECT_TRUE(WaitForGeometry(window, -114, -149, 1028, 898, display))
       << Geometry(window, display).x << "," << Geometry(window, display).y;
-  Close(window, display);
-  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+  EXPECT_EQ(CloseAndWait(*program, window, display), 0) << program->Output();
 }
 
 TEST_F(ProgramTest, TheBottomBarShowsItsButtonsHoversAndHidesTheWindow) {
@@ -580,8 +585,7 @@ TEST_F(ProgramTest, TheBuiltInPortalCountsVisitsAcrossRestarts) {
     const std::string window = FindWindow(*program);
     ASSERT_FALSE(window.empty()) << program->Output();
     EXPECT_TRUE(RunUntil([&] { return PortalVisits(database) == run; })) << PortalVisits(database);
-    Close(window);
-    ASSERT_EQ(program->WaitForExit(15000), 0) << program->Output();
+    ASSERT_EQ(CloseAndWait(*program, window), 0) << program->Output();
   }
 }
 
