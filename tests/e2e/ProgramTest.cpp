@@ -154,6 +154,19 @@ class ProgramTest : public testing::Test {
     return display;
   }
 
+  // Runs xdotool on the display (the session's when empty).
+  static void XdoTool(std::vector<std::string> args, const std::string& display = "") {
+    args.insert(args.begin(), "xdotool");
+    RunCommand(args, DisplayEnv(display));
+  }
+
+  // A picture of the whole screen.
+  std::unique_ptr<CPixelSurface> Screenshot(const std::string& name, const std::string& display = "") {
+    const std::string path = m_root / (name + ".png");
+    RunCommand({"import", "-window", "root", path}, DisplayEnv(display));
+    return std::make_unique<CPixelSurface>(path.c_str());
+  }
+
   // The test's server and its screens stop after the programs.
   std::vector<std::unique_ptr<CBackgroundProcess>> m_screens;
   CTempDir m_root;
@@ -272,11 +285,7 @@ TEST_F(ProgramTest, TheBottomBarShowsItsButtonsHoversAndHidesTheWindow) {
   ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
   // The client area lies inside the window's 2-pixel border.
   const int left = 286 + 2, top = 51 + 898 - 2 - 36, right = 286 + 1028 - 2;
-  auto screenshot = [&](const std::string& name) {
-    const std::string path = m_root / (name + ".png");
-    RunCommand({"import", "-window", "root", path}, DisplayEnv(display));
-    return std::make_unique<CPixelSurface>(path.c_str());
-  };
+  auto screenshot = [&](const std::string& name) { return Screenshot(name, display); };
   // The buttons stand edge to edge from the right edge, 16 pixels in.
   const SkinText::CFont font = SkinText::MakeFont(DialogTemplates::Get(DialogTemplates::kBottomBar).font);
   const int hideLeft = right - 16 - (SkinText::Extent(font.get(), "隐藏游戏(ALT+Q)").x + 32);
@@ -328,10 +337,7 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
   const std::string window = FindWindow(*program, display);
   ASSERT_FALSE(window.empty()) << program->Output();
   ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
-  auto xdotool = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    RunCommand(args, DisplayEnv(display));
-  };
+  auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args), display); };
   auto at = [](int n) { return std::to_string(n); };
   // The window manager ends a move or resize on the release; until it has,
   // it holds the pointer.
@@ -414,15 +420,8 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
   ASSERT_FALSE(window.empty()) << program->Output();
   ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
   ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 1; }));
-  auto xdotool = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    RunCommand(args, DisplayEnv(display));
-  };
-  auto shot = [&](const std::string& name) {
-    const std::string path = m_root / (name + ".png");
-    RunCommand({"import", "-window", "root", path}, DisplayEnv(display));
-    return std::make_unique<CPixelSurface>(path.c_str());
-  };
+  auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args), display); };
+  auto shot = [&](const std::string& name) { return Screenshot(name, display); };
   auto differs = [](const CPixelSurface& a, const CPixelSurface& b, const CRect& r) {
     int changed = 0;
     for (int y = r.y; y < r.Bottom(); ++y) {
@@ -482,10 +481,7 @@ TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
   const std::string window = FindWindow(*program);
   ASSERT_FALSE(window.empty()) << program->Output();
   ASSERT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898));
-  auto xdotool = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    RunCommand(args);
-  };
+  auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args)); };
   // The icon: the program's small window that the tray shows.
   std::string icon;
   CWindowGeometry at;
