@@ -14,6 +14,7 @@
 #include "FrameHitTest.h"
 #include "HUDDialog.h"
 #include "MessageBox.h"
+#include "ProcessClock.h"
 #include "ToolbarDialog.h"
 #include "WindowPlacement.h"
 #include "ChildArea.h"
@@ -242,7 +243,12 @@ void CWebBrowserDlg::ClearPageTabText(CBrowserDialogBase* page) {
 
 void CWebBrowserDlg::SetPageTitle(CBrowserDialogBase* page, const std::string& title) {
   const int index = FindPage(page);
-  if (index >= 0) m_captionBar.SetTabText(m_gameKeys[index], title);
+  if (index < 0) return;
+  m_captionBar.SetTabText(m_gameKeys[index], title);
+  // For the benchmarks (G_MESSAGES_DEBUG=Orvane-Bench): when each tab's
+  // title became known.
+  g_log("Orvane-Bench", G_LOG_LEVEL_DEBUG, "title tab=%d age-ms=%" G_GINT64_FORMAT " text=%s", index,
+        static_cast<gint64>(ProcessAgeMs()), title.c_str());
 }
 
 namespace {
@@ -353,9 +359,11 @@ void CWebBrowserDlg::OpenGame(const std::string& key) {
   if (existing >= 0) {
     const int old = m_captionBar.GetCurrentTab();
     if (old == existing) return;
+    const gint64 start = g_get_monotonic_time();
     m_captionBar.SelectTab(key);
     ShowPage(m_captionBar.GetCurrentTab());
     HidePage(old);
+    g_log("Orvane-Bench", G_LOG_LEVEL_DEBUG, "tab-switch us=%" G_GINT64_FORMAT, g_get_monotonic_time() - start);
     return;
   }
   if (static_cast<int>(m_gameKeys.size()) >= kMaxPages) {
