@@ -154,6 +154,24 @@ class ProgramTest : public testing::Test {
     return display;
   }
 
+  // The program on a 1600 × 1000 screen of the test's own, tall enough for
+  // the whole window, at its first place (286, 51).
+  struct CBigScreenRun {
+    std::string display;
+    std::unique_ptr<CBackgroundProcess> program;
+    std::string window;
+  };
+  CBigScreenRun StartOnBigScreen(const std::vector<std::string>& args) {
+    CBigScreenRun run;
+    run.display = StartScreen("1600x1000x24");
+    if (run.display.empty()) return run;
+    run.program = Start(args, DisplayEnv(run.display));
+    run.window = FindWindow(*run.program, run.display);
+    EXPECT_FALSE(run.window.empty()) << run.program->Output();
+    if (!run.window.empty()) EXPECT_TRUE(WaitForGeometry(run.window, 286, 51, 1028, 898, run.display));
+    return run;
+  }
+
   // Runs xdotool on the display (the session's when empty).
   static void XdoTool(std::vector<std::string> args, const std::string& display = "") {
     args.insert(args.begin(), "xdotool");
@@ -276,13 +294,11 @@ TEST_F(ProgramTest, OnAScreenSmallerThanTheWindowItStartsPartlyOffScreen) {
 }
 
 TEST_F(ProgramTest, TheBottomBarShowsItsButtonsHoversAndHidesTheWindow) {
-  // A screen tall enough for the whole window.
-  const std::string display = StartScreen("1600x1000x24");
-  ASSERT_FALSE(display.empty());
-  auto program = Start({"--home", m_server.Url("/portal")}, DisplayEnv(display));
-  const std::string window = FindWindow(*program, display);
-  ASSERT_FALSE(window.empty()) << program->Output();
-  ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
+  CBigScreenRun run = StartOnBigScreen({"--home", m_server.Url("/portal")});
+  ASSERT_FALSE(run.window.empty());
+  const std::string& display = run.display;
+  const std::string& window = run.window;
+  auto& program = run.program;
   // The client area lies inside the window's 2-pixel border.
   const int left = 286 + 2, top = 51 + 898 - 2 - 36, right = 286 + 1028 - 2;
   auto screenshot = [&](const std::string& name) { return Screenshot(name, display); };
@@ -331,12 +347,11 @@ TEST_F(ProgramTest, TheBottomBarShowsItsButtonsHoversAndHidesTheWindow) {
 }
 
 TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses) {
-  const std::string display = StartScreen("1600x1000x24");
-  ASSERT_FALSE(display.empty());
-  auto program = Start({"--home", m_server.Url("/portal")}, DisplayEnv(display));
-  const std::string window = FindWindow(*program, display);
-  ASSERT_FALSE(window.empty()) << program->Output();
-  ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
+  CBigScreenRun run = StartOnBigScreen({"--home", m_server.Url("/portal")});
+  ASSERT_FALSE(run.window.empty());
+  const std::string& display = run.display;
+  const std::string& window = run.window;
+  auto& program = run.program;
   auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args), display); };
   auto at = [](int n) { return std::to_string(n); };
   // The window manager ends a move or resize on the release; until it has,
@@ -413,12 +428,11 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
   m_server.AddPage("/portal", "<title>Portal</title><script>"
                               "external.OnOpenNewGame(location.origin + '/game');</script>");
   m_server.AddPage("/game", "<title>Game</title><body style='background:#202020'>");
-  const std::string display = StartScreen("1600x1000x24");
-  ASSERT_FALSE(display.empty());
-  auto program = Start({"--home", m_server.Url("/portal")}, DisplayEnv(display));
-  const std::string window = FindWindow(*program, display);
-  ASSERT_FALSE(window.empty()) << program->Output();
-  ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
+  CBigScreenRun run = StartOnBigScreen({"--home", m_server.Url("/portal")});
+  ASSERT_FALSE(run.window.empty());
+  const std::string& display = run.display;
+  const std::string& window = run.window;
+  auto& program = run.program;
   ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 1; }));
   auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args), display); };
   auto shot = [&](const std::string& name) { return Screenshot(name, display); };
