@@ -43,6 +43,9 @@ CWebBrowserDlg::CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CSt
 
 CWebBrowserDlg::~CWebBrowserDlg() {
   *m_alive = nullptr;
+  // Downloads still running stop now and remove their own files.
+  g_cancellable_cancel(m_downloadCancel.get());
+  for (std::thread& thread : m_downloadThreads) thread.join();
   if (!m_bEnded) EndDialog();
   // Page windows first, then the tray icon, the keys, the bars (members)
   // and the window itself.
@@ -72,6 +75,7 @@ bool CWebBrowserDlg::OnInitDialog() {
   m_connections.emplace_back(window, "motion-notify-event", G_CALLBACK(OnFrameMotion), this);
 
   ResetPrivateSettings();
+  AvatarDownload::RemoveLeftovers(AppFolders::SettingsFolder());
 
   // The fixed first size, centred on the primary screen (the window may
   // start partly off-screen on a small one).
@@ -309,10 +313,16 @@ void CWebBrowserDlg::OnUserLogin(const std::optional<std::string>& userId,
   m_captionBar.RepaintNow();
   ++m_avatarDownloads;
   CAvatarJob job{m_userId.value_or(std::string()), *avatarUrl, cachePath, login, std::nullopt};
-  std::thread([job = std::move(job), folder, window = std::weak_ptr<CWebBrowserDlg*>(m_alive)]() mutable {
-    job.tempPath = AvatarDownload::DownloadUrlToFile(job.avatarUrl, folder);
+  m_downloadThreads.emplace_back([job = std::move(job), folder, window = std::weak_ptr<CWebBrowserDlg*>(m_alive),
+                                  cancel = m_downloadCancel]() mutable {
+    job.tempPath = AvatarDownload::DownloadUrlToFile(job.avatarUrl, folder, cancel.get());
+    if (g_cancellable_is_cancelled(cancel.get())) {
+      // The window is going: nobody will apply this picture.
+      if (job.tempPath) g_remove(job.tempPath->c_str());
+      return;
+    }
     DeliverAvatar(std::move(window), std::move(job));
-  }).detach();
+  });
 }
 
 void CWebBrowserDlg::OnAvatarDownloaded(CAvatarJob job) {
@@ -332,6 +342,8 @@ void CWebBrowserDlg::OnAvatarDownloaded(CAvatarJob job) {
 
 void CWebBrowserDlg::OnUserLogout() {
   m_userId = std::string();
+  // A download still running belongs to a login that has ended.
+  ++m_login;
   m_captionBar.m_avatarButton.m_iconImages.SetImage(Normal, 3000);
   m_captionBar.RepaintNow();
   ShowTitle(Resources::LoadString(Resources::kIdProductName), INT_MAX);
@@ -367,8 +379,13 @@ void CWebBrowserDlg::OpenGame(const std::string& key) {
     return;
   }
   if (static_cast<int>(m_gameKeys.size()) >= kMaxPages) {
+    // Requests that arrive while the box is up (a page asking again and
+    // again) do not stack more boxes.
+    if (m_limitBoxUp) return;
+    m_limitBoxUp = true;
     MessageBox::Show(GetWindow(), "亲，您打开的游戏太多了，最多只能" + std::to_string(kMaxPages) + "!",
                      MessageBox::Buttons::Ok, MessageBox::Icon::Error);
+    m_limitBoxUp = false;
     return;
   }
   m_gameKeys.push_back(key);

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <variant>
 #include <vector>
@@ -131,6 +132,7 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   int m_bFullScreen = 0;
   int m_bMaximisedBeforeFullScreen = 0;
   bool m_bEnded = false;
+  bool m_limitBoxUp = false;
 
   // Declared first, so destroyed last, after every child.
   COwnedWidget m_window;
@@ -148,6 +150,9 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   CProfileStore m_profile{CProfileStore::DefaultPath()};
   unsigned m_login = 0;          // Counts logins; a download applies only for the latest.
   int m_avatarDownloads = 0;     // Downloads in flight.
+  // Cancelled, and its threads joined, when the window goes.
+  CGObjectRef<GCancellable> m_downloadCancel = CGObjectRef<GCancellable>::Adopt(g_cancellable_new());
+  std::vector<std::thread> m_downloadThreads;
   // Downloads that end after the window is gone find it null.
   std::shared_ptr<CWebBrowserDlg*> m_alive = std::make_shared<CWebBrowserDlg*>(this);
   CGObjectRef<GdkPixbuf> m_hIcon;

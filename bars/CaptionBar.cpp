@@ -44,6 +44,7 @@ int DragThreshold() {
 CCaptionBar::CCaptionBar(std::string officialSite) : m_officialSite(std::move(officialSite)) {}
 
 CCaptionBar::~CCaptionBar() {
+  if (m_systemMenu) gtk_widget_destroy(m_systemMenu.get());
   RemoveButton(&m_menuButton);
   RemoveButton(&m_avatarButton);
   RemoveButton(&m_titleButton);

@@ -25,6 +25,10 @@ constexpr MenuEntry kToolsMenu[] = {
 CToolbarDialog::CToolbarDialog(std::string topUpUrl, std::string serviceUrl)
     : m_topUpUrl(std::move(topUpUrl)), m_serviceUrl(std::move(serviceUrl)) {}
 
+CToolbarDialog::~CToolbarDialog() {
+  if (m_toolsMenu) gtk_widget_destroy(m_toolsMenu.get());
+}
+
 bool CToolbarDialog::OnInitDialog() {
   for (const int id : {kIdClearCache, kIdMute, kIdVolumeUp, kIdVolumeDown, kIdFullScreen}) {
     CMagicButton* button = NewButton();
@@ -127,6 +131,7 @@ void CToolbarDialog::OnCommand(int id) {
 void CToolbarDialog::ShowToolsMenu() {
   GdkWindow* window = GetWidget() ? gtk_widget_get_window(GetWidget()) : nullptr;
   if (!window) return;
+  if (m_toolsMenu) gtk_widget_destroy(m_toolsMenu.get());
   m_toolsMenu = CGObjectRef<GtkWidget>::Retain(CCustomMenu::NewMenu());
   for (const MenuEntry& entry : kToolsMenu) {
     GtkWidget* item = CCustomMenu::NewItem(entry.id, entry.label);

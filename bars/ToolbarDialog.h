@@ -30,6 +30,7 @@ class CToolbarDialog : public CPageToolbar {
   };
 
   CToolbarDialog(std::string topUpUrl, std::string serviceUrl);
+  ~CToolbarDialog() override;
 
   int GetBackgroundImageId() const override { return 152; }
   void OnSize(int width, int height) override;

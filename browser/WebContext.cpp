@@ -48,6 +48,15 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
   webkit_security_manager_register_uri_scheme_as_secure(security, kPortalScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPortalScheme);
 
+  // Pages cannot save files: a response the engine would download is
+  // dropped.
+  g_signal_connect(m_context.get(), "download-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
+                     g_message("A page's download was refused");
+                     webkit_download_cancel(download);
+                   }),
+                   nullptr);
+
   m_settings = CGObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
   // Window requests are sent to the default browser (see the page), so
   // scripts may ask for them without a click.

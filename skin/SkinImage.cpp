@@ -44,6 +44,10 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
   const int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
   const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
   unsigned char* target = cairo_image_surface_get_data(surface);
   const int targetStride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < height; ++y) {
@@ -109,6 +113,15 @@ std::unique_ptr<CSkinImage> CSkinImage::FromPng(const void* data, size_t size, c
 }
 
 std::unique_ptr<CSkinImage> CSkinImage::FromFile(const std::string& path) {
+  // The file may come from anywhere (a downloaded avatar): its size is read
+  // from its header first, and a picture too large to be a picture of ours
+  // is not decoded at all.
+  constexpr int kLargest = 4096;
+  int width = 0, height = 0;
+  if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 0 || height <= 0 ||
+      width > kLargest || height > kLargest) {
+    return std::make_unique<CSkinImage>();
+  }
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
   if (!pixbuf) return std::make_unique<CSkinImage>();
   cairo_surface_t* surface = SurfaceFromPixbuf(pixbuf);

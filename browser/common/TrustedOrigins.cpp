@@ -50,7 +50,9 @@ CTrustedOrigins CTrustedOrigins::FromList(const std::string& list) {
 }
 
 std::optional<std::string> CTrustedOrigins::OriginOf(const std::string& uri) {
-  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  // Relaxed, as browsers are: a stray '%' in a path or query does not make
+  // the whole address unreadable.
+  GUri* parsed = g_uri_parse(uri.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
   if (!parsed) return std::nullopt;
   std::optional<std::string> origin;
   const char* host = g_uri_get_host(parsed);

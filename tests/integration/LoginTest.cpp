@@ -140,6 +140,26 @@ TEST_F(LoginTest, TheBodyIsStoredWhole) {
   EXPECT_EQ(ReadFile(m_cache), body);
 }
 
+TEST_F(LoginTest, ABodyLargerThanAnyAvatarFailsAndLeavesNoFile) {
+  m_server.AddPage("/huge.png", std::string(5 * 1024 * 1024, 'x'), "image/png");
+  m_dlg->OnUserLogin("u1", "one", m_server.Url("/huge.png"));
+  ASSERT_TRUE(WaitForDownloads());
+  EXPECT_EQ(Avatar().m_width, 50u);
+  EXPECT_EQ(StoredUrl(), "before");
+  EXPECT_EQ(FilesIn(m_folder), std::vector<std::string>{"private.ini"});
+}
+
+TEST_F(LoginTest, LeftoversOfAnEarlierRunAreRemovedAtStart) {
+  WriteFile(m_folder + "/head.ic.AbC123", "half a picture");
+  WriteFile(m_folder + "/head.ic.notes", "not ours");
+  CStartOptions options = CStartOptions::Defaults();
+  options.homeUrl = m_server.Url("/portal");
+  CWebBrowserDlg second(nullptr, *m_context, options);
+  ASSERT_TRUE(second.OnInitDialog());
+  EXPECT_EQ(FilesIn(m_folder), (std::vector<std::string>{"head.ic.notes", "private.ini"}));
+  g_remove((m_folder + "/head.ic.notes").c_str());
+}
+
 TEST_F(LoginTest, ADownloadThatEndsAfterAnotherLoginIsIgnoredAndLeavesNoFile) {
   m_server.SetDelay("/a.png", 800);
   m_dlg->OnUserLogin("u1", "one", m_server.Url("/a.png"));

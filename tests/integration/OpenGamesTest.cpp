@@ -70,6 +70,11 @@ TEST_F(OpenGamesTest, ThePortalOpensFourGamesAndTheFifthHitsTheLimit) {
   EXPECT_EQ(Visible(), std::vector<int>{4});
 
   CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
+  // Asked again while the box is up: no second box on top of it.
+  g_timeout_add(5, [](gpointer dlg) {
+    if (!CAboutDialog::Showing()) static_cast<CWebBrowserDlg*>(dlg)->OpenGame("http://another.example/");
+    return G_SOURCE_REMOVE;
+  }, m_dlg.get());
   OpenFromPortal(5);
   ASSERT_TRUE(RunUntil([&] { return !answerer.Boxes().empty(); }));
   EXPECT_EQ(answerer.Boxes()[0].text, "亲，您打开的游戏太多了，最多只能5!");

@@ -75,6 +75,17 @@ TEST(ImageContainerTest, PicturesFromFilesAlwaysSetTheSize) {
   ASSERT_NE(images.Find(Normal), nullptr);
   EXPECT_TRUE(images.Find(Normal)->HasPicture());
 
+  // A picture far larger than any avatar is not decoded.
+  {
+    CPixelSurface wide(5000, 1);
+    cairo_paint(wide.Cr());
+    cairo_surface_write_to_png(cairo_get_target(wide.Cr()), (dir / "wide.png").c_str());
+  }
+  images.SetImageFromFile(dir / "wide.png");
+  EXPECT_EQ(images.m_width, 0u);
+  ASSERT_NE(images.Find(Normal), nullptr);
+  EXPECT_FALSE(images.Find(Normal)->HasPicture());
+
   WriteFile(dir / "broken.png", "not a picture");
   images.SetImageFromFile(dir / "broken.png");
   EXPECT_EQ(images.m_width, 0u);

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Origins, TrustedOriginsTest,
     testing::Values(
         OriginCase{"SameOrigin", "http://a.example", "http://a.example/x/y.htm?q=1", true},
+        OriginCase{"StrayPercent", "http://a.example", "http://a.example/?d=100%#50%off", true},
         OriginCase{"HostCase", "http://A.Example", "http://a.EXAMPLE/", true},
         OriginCase{"DefaultPortWritten", "http://a.example:80", "http://a.example/", true},
         OriginCase{"DefaultPortLeftOut", "https://a.example", "https://a.example:443/", true},
