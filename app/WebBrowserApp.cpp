@@ -4,6 +4,9 @@
 
 #include <csignal>
 
+#include "BuildConfig.h"
+#include "DemoAvatarServer.h"
+#include "ProfileStore.h"
 #include "WebBrowserDlg.h"
 #include "WebContext.h"
 
@@ -37,6 +40,7 @@ bool CWebBrowserApp::InitInstance() {
   // The window has ended: pages, bars and the window go, in that order.
   m_pMainWnd.reset();
   m_webContext.reset();
+  m_demoAvatar.reset();
   return false;
 }
 
@@ -51,6 +55,12 @@ void CWebBrowserApp::OnActivate(GApplication*, gpointer data) {
     // Another start of the program: it hands over to this copy.
     self->m_pMainWnd->Present();
     return;
+  }
+  // The built-in demo portal logs its demo user in with a picture the
+  // program serves; the portal finds its address in the profile.
+  if (self->m_options.homeUrl == BuildConfig::kHomeUrl) {
+    self->m_demoAvatar = std::make_unique<CDemoAvatarServer>();
+    CProfileStore(CProfileStore::DefaultPath()).WriteString("Default", "demoAvatarUrl", self->m_demoAvatar->Url());
   }
   self->m_webContext = std::make_unique<CWebContext>(self->m_options.EffectiveTrustedOrigins(),
                                                      CWebContext::LocateExtensionDir());

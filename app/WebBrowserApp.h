@@ -7,6 +7,7 @@
 #include "GObjectRef.h"
 #include "StartOptions.h"
 
+class CDemoAvatarServer;
 class CWebBrowserDlg;
 class CWebContext;
 
@@ -30,6 +31,7 @@ class CWebBrowserApp {
 
   const CStartOptions m_options;
   CGObjectRef<GtkApplication> m_app;
+  std::unique_ptr<CDemoAvatarServer> m_demoAvatar;
   std::unique_ptr<CWebContext> m_webContext;
   std::unique_ptr<CWebBrowserDlg> m_pMainWnd;
 };

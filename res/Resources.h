@@ -26,6 +26,9 @@ inline constexpr const char* kDefaultPrivateIni = "/orvane/defaults/private.ini"
 // version strings, in INI form.
 inline constexpr const char* kVersionRecord = "/orvane/defaults/version.ini";
 
+// The demo user's picture.
+inline constexpr const char* kDemoAvatar = "/orvane/demo/avatar.png";
+
 // The string with that id; empty for an unknown id.
 std::string LoadString(int id);
 

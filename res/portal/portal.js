@@ -42,7 +42,8 @@
   }
 
   login.addEventListener("click", function () {
-    bridge.OnLogin(demoUser.id, demoUser.name, "");
+    // The program serves the demo user's picture and says where.
+    bridge.OnLogin(demoUser.id, demoUser.name, bridge.getStringValue("demoAvatarUrl"));
     showUser(demoUser.name);
   });
   logout.addEventListener("click", function () {

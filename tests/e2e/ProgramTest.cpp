@@ -599,6 +599,30 @@ TEST_F(ProgramTest, TheBuiltInPortalCountsVisitsAcrossRestarts) {
   }
 }
 
+TEST_F(ProgramTest, TheDemoLoginShowsAPictureTheProgramServes) {
+  auto program = Start();
+  const std::string window = FindWindow(*program);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  ASSERT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898));
+  RunFor(1500);
+  // "演示登录", at the top right of the demo portal.
+  XdoTool({"mousemove", "1108", "75", "click", "1"});
+  const std::string cache = m_root / "home/Documents/Orvane/head.ic";
+  EXPECT_TRUE(RunUntil([&] { return !ReadFile(cache).empty(); })) << "no picture was downloaded";
+  EXPECT_EQ(ReadFile(cache).substr(1, 3), "PNG");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((m_root / "config/orvane/profile.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db, "SELECT text_value FROM profile_value WHERE name_key = 'sourceiconurl'", -1, &query, nullptr);
+  ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+  const std::string address = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  EXPECT_TRUE(std::regex_match(address, std::regex("http://127\\.0\\.0\\.1:\\d+/avatar\\.png"))) << address;
+  EXPECT_EQ(CloseAndWait(*program, window), 0) << program->Output();
+}
+
 struct CommandLineCase {
   const char* name;
   std::vector<std::string> args;
