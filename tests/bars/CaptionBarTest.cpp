@@ -64,7 +64,9 @@ TEST_F(CaptionBarTest, TabsStandEvery155PixelsOnTheBottomEdge) {
   for (int i = 1; i <= 4; ++i) m_bar.AddTab("http://g.example/" + std::to_string(i), true);
   for (int i = 0; i <= 4; ++i) {
     EXPECT_EQ(TabRect(i), (CRect{160 + 155 * i, 28, 150, 32})) << i;
-    if (i > 0) EXPECT_EQ(Close(i)->m_rect, (CRect{160 + 155 * i + 134, 33, 11, 11})) << i;
+    if (i > 0) {
+      EXPECT_EQ(Close(i)->m_rect, (CRect{160 + 155 * i + 134, 33, 11, 11})) << i;
+    }
   }
   // The first game: tab 2001 with close button 2002 at (449, 33)-(460, 44).
   EXPECT_EQ(m_bar.Tabs()[1]->m_id, 2001);

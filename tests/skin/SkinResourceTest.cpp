@@ -85,7 +85,9 @@ TEST(SkinCatalogueTest, PicturesThatMustNotExistDoNot) {
   EXPECT_EQ(LoadPngResource(21011), nullptr);
   // No Disabled pictures: no family has a base + 30000.
   for (const Picture& p : Catalogue()) {
-    if (p.id < 10000) EXPECT_EQ(LoadPngResource(p.id + 30000), nullptr) << p.id + 30000;
+    if (p.id < 10000) {
+      EXPECT_EQ(LoadPngResource(p.id + 30000), nullptr) << p.id + 30000;
+    }
   }
 }
 
