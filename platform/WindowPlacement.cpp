@@ -36,6 +36,24 @@ void ApplyHints(GtkWindow* window, const SizeLimits& limits, CPoint fit) {
   }
 }
 
+void SendMoveResize(GdkWindow* gdkWindow, const CRect& rect) {
+  Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+  GdkScreen* screen = gdk_window_get_screen(gdkWindow);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = GDK_WINDOW_XID(gdkWindow);
+  event.xclient.message_type = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = kNorthWestGravity | kAllValues | kSourceUser;
+  event.xclient.data.l[1] = rect.x;
+  event.xclient.data.l[2] = rect.y;
+  event.xclient.data.l[3] = rect.width;
+  event.xclient.data.l[4] = rect.height;
+  XSendEvent(display, GDK_WINDOW_XID(gdk_screen_get_root_window(screen)), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
 }  // namespace
 
 namespace WindowPlacement {
@@ -70,20 +88,39 @@ void Set(GtkWindow* window, const CRect& rect) {
     gtk_window_move(window, rect.x, rect.y);
     return;
   }
-  Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = GDK_WINDOW_XID(gdkWindow);
-  event.xclient.message_type = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = kNorthWestGravity | kAllValues | kSourceUser;
-  event.xclient.data.l[1] = rect.x;
-  event.xclient.data.l[2] = rect.y;
-  event.xclient.data.l[3] = rect.width;
-  event.xclient.data.l[4] = rect.height;
-  XSendEvent(display, GDK_WINDOW_XID(gdk_screen_get_root_window(screen)), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
-  XFlush(display);
+  SendMoveResize(gdkWindow, rect);
+  // GTK asks the window manager for its own size and place again with its
+  // next layout (the hints changed); the move is sent once more after that,
+  // so the last word is this one.
+  // Only the latest placement is sent again.
+  constexpr const char* kLatestKey = "orvane-latest-placement";
+  const guint latest = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(gdkWindow), kLatestKey)) + 1;
+  g_object_set_data(G_OBJECT(gdkWindow), kLatestKey, GUINT_TO_POINTER(latest));
+  struct Again {
+    GWeakRef window;
+    CRect rect;
+    guint placement;
+  };
+  auto* again = new Again{{}, rect, latest};
+  g_weak_ref_init(&again->window, gdkWindow);
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, 50,
+      [](gpointer data) {
+        auto* later = static_cast<Again*>(data);
+        if (gpointer target = g_weak_ref_get(&later->window)) {
+          if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(target), "orvane-latest-placement")) == later->placement) {
+            SendMoveResize(GDK_WINDOW(target), later->rect);
+          }
+          g_object_unref(target);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      again,
+      [](gpointer data) {
+        auto* later = static_cast<Again*>(data);
+        g_weak_ref_clear(&later->window);
+        delete later;
+      });
 }
 
 }  // namespace WindowPlacement
