@@ -322,8 +322,7 @@ bool CCaptionBar::OnWindowButton(const GdkEventButton* event) {
     m_bMaximised ? Restore() : Maximise();
     return true;
   }
-  m_press = CPendingPress{true, screen, CPoint{static_cast<int>(event->x), static_cast<int>(event->y)},
-                          static_cast<int>(event->button), event->time};
+  m_press = CPendingPress{true, screen, static_cast<int>(event->button), event->time};
   return false;
 }
 

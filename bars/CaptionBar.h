@@ -122,7 +122,6 @@ class CCaptionBar : public COwnerDrawDialog {
   struct CPendingPress {
     bool active = false;
     CPoint screen;
-    CPoint client;
     int button = 0;
     uint32_t time = 0;
   };

@@ -10,6 +10,19 @@
 
 namespace {
 
+// Times full repaints of a laid-out bar into an off-screen surface.
+void PaintRepeatedly(benchmark::State& state, COwnerDrawDialog& bar) {
+  const CRect client = bar.ClientRect();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.width, client.height);
+  cairo_t* cr = cairo_create(surface);
+  for (auto _ : state) {
+    bar.Paint(cr);
+    cairo_surface_flush(surface);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 void CaptionBarWithFiveTabs(benchmark::State& state) {
   CCaptionBar bar("www.orvane.example");
   bar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), nullptr);
@@ -21,14 +34,7 @@ void CaptionBarWithFiveTabs(benchmark::State& state) {
     bar.AddTab(key, true);
     bar.SetTabText(key, "游戏 " + std::to_string(i));
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 60);
-  cairo_t* cr = cairo_create(surface);
-  for (auto _ : state) {
-    bar.Paint(cr);
-    cairo_surface_flush(surface);
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  PaintRepeatedly(state, bar);
 }
 BENCHMARK(CaptionBarWithFiveTabs)->Unit(benchmark::kMicrosecond);
 
@@ -36,14 +42,7 @@ void ToolbarAt1024(benchmark::State& state) {
   CToolbarDialog toolbar("http://pay.example/", "http://help.example/");
   toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
   toolbar.OnSize(1024, 30);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1024, 30);
-  cairo_t* cr = cairo_create(surface);
-  for (auto _ : state) {
-    toolbar.Paint(cr);
-    cairo_surface_flush(surface);
-  }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  PaintRepeatedly(state, toolbar);
 }
 BENCHMARK(ToolbarAt1024)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include "CacheCleaner.h"
 #include "HUDDialog.h"
 #include "MainLoop.h"
+#include "MainWindowFixture.h"
 #include "MessageBoxAnswerer.h"
 #include "PageFixture.h"
 #include "WebBrowserDlg.h"
@@ -139,15 +140,13 @@ TEST_F(CacheClearingTest, ATaskThatEndsAtOnceShowsNoNotice) {
   EXPECT_TRUE(worked);
 }
 
-TEST(MainWindowClearingTest, TheCommandsReportWhatTheyDid) {
-  CTestServer server;
-  server.AddPage("/portal", "<title>Portal</title>");
-  CStartOptions options = CStartOptions::Defaults();
-  options.homeUrl = server.Url("/portal");
-  CWebContext context(options.EffectiveTrustedOrigins(), ORVANE_TEST_WEBEXT_DIR);
-  CWebBrowserDlg dlg(nullptr, context, options);
-  dlg.OnInitDialog();
-  ASSERT_TRUE(RunUntil([&] { return dlg.CaptionBar().Tabs()[0]->m_strText == "Portal"; }));
+class MainWindowClearingTest : public CMainWindowFixture {};
+
+TEST_F(MainWindowClearingTest, TheCommandsReportWhatTheyDid) {
+  OpenMainWindow();
+  CWebBrowserDlg& dlg = *m_dlg;
+  CWebContext& context = *m_context;
+  ASSERT_TRUE(RunUntil([&] { return TabText(0) == "Portal"; }));
   // Nothing cacheable was loaded: the cache is empty.
   CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
   CacheCleaner::ClearUrlCache(context.DataManager(), [](uint64_t) {});

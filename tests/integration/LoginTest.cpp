@@ -6,6 +6,7 @@
 
 #include "AppFolders.h"
 #include "MainLoop.h"
+#include "MainWindowFixture.h"
 #include "MessageBoxAnswerer.h"
 #include "PageFixture.h"
 #include "PixelSurface.h"
@@ -40,35 +41,22 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return names;
 }
 
-class LoginTest : public testing::Test {
+class LoginTest : public CMainWindowFixture {
  protected:
   void SetUp() override {
-    m_server.AddPage("/portal", "<title>Portal</title>");
     m_server.AddPage("/a.png", Png(64, 64), "image/png");
     m_server.AddPage("/b.png", Png(40, 40), "image/png");
-    CStartOptions options = CStartOptions::Defaults();
-    options.homeUrl = m_server.Url("/portal");
-    m_context = std::make_unique<CWebContext>(options.EffectiveTrustedOrigins(), ORVANE_TEST_WEBEXT_DIR);
-    m_dlg = std::make_unique<CWebBrowserDlg>(nullptr, *m_context, options);
-    ASSERT_TRUE(m_dlg->OnInitDialog());
+    OpenMainWindow();
     m_folder = AppFolders::SettingsFolder();
     m_cache = m_folder + "/head.ic";
     // Each test starts with no cached picture (tests may share a process).
     g_remove(m_cache.c_str());
     CProfileStore(CProfileStore::DefaultPath()).WriteString("Default", "sourceIconUrl", "before");
   }
-  void TearDown() override {
-    m_dlg.reset();
-    m_context.reset();
-  }
-
   ImageContainer& Avatar() { return m_dlg->CaptionBar().m_avatarButton.m_iconImages; }
   std::string StoredUrl() { return CProfileStore(CProfileStore::DefaultPath()).GetString("Default", "sourceIconUrl", ""); }
   bool WaitForDownloads() { return RunUntil([&] { return !m_dlg->AvatarDownloadRunning(); }); }
 
-  CTestServer m_server;
-  std::unique_ptr<CWebContext> m_context;
-  std::unique_ptr<CWebBrowserDlg> m_dlg;
   std::string m_folder;
   std::string m_cache;
 };
@@ -152,9 +140,7 @@ TEST_F(LoginTest, ABodyLargerThanAnyAvatarFailsAndLeavesNoFile) {
 TEST_F(LoginTest, LeftoversOfAnEarlierRunAreRemovedAtStart) {
   WriteFile(m_folder + "/head.ic.AbC123", "half a picture");
   WriteFile(m_folder + "/head.ic.notes", "not ours");
-  CStartOptions options = CStartOptions::Defaults();
-  options.homeUrl = m_server.Url("/portal");
-  CWebBrowserDlg second(nullptr, *m_context, options);
+  CWebBrowserDlg second(nullptr, *m_context, Options());
   ASSERT_TRUE(second.OnInitDialog());
   EXPECT_EQ(FilesIn(m_folder), (std::vector<std::string>{"head.ic.notes", "private.ini"}));
   g_remove((m_folder + "/head.ic.notes").c_str());

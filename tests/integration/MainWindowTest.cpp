@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MainLoop.h"
+#include "MainWindowFixture.h"
 #include "Screen.h"
 #include "TestServer.h"
 #include "WebBrowserDlg.h"
@@ -22,29 +23,13 @@ CRect Allocation(GtkWidget* widget) {
   return CRect{a.x, a.y, a.width, a.height};
 }
 
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public CMainWindowFixture {
  protected:
-  void SetUp() override {
-    m_server.AddPage("/portal", "<title>Portal</title><p>portal</p>");
-    CStartOptions options = CStartOptions::Defaults();
-    options.homeUrl = m_server.Url("/portal");
-    m_context = std::make_unique<CWebContext>(options.EffectiveTrustedOrigins(), ORVANE_TEST_WEBEXT_DIR);
-    m_dlg = std::make_unique<CWebBrowserDlg>(nullptr, *m_context, options);
-    ASSERT_TRUE(m_dlg->OnInitDialog());
-  }
-
-  void TearDown() override {
-    m_dlg.reset();
-    m_context.reset();
-  }
+  void SetUp() override { OpenMainWindow("<title>Portal</title><p>portal</p>"); }
 
   bool WaitForWindowRect(const CRect& expected) {
     return RunUntil([&] { return WindowRect(m_dlg->GetWindow()) == expected; });
   }
-
-  CTestServer m_server;
-  std::unique_ptr<CWebContext> m_context;
-  std::unique_ptr<CWebBrowserDlg> m_dlg;
 };
 
 TEST_F(MainWindowTest, StartsWithTheHomeTabShowingThePortal) {

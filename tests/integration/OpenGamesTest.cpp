@@ -5,6 +5,7 @@
 
 #include "AboutDialog.h"
 #include "MainLoop.h"
+#include "MainWindowFixture.h"
 #include "MessageBoxAnswerer.h"
 #include "PageFixture.h"
 #include "Screen.h"
@@ -15,29 +16,19 @@
 
 namespace {
 
-class OpenGamesTest : public testing::Test {
+class OpenGamesTest : public CMainWindowFixture {
  protected:
   void SetUp() override {
-    m_server.AddPage("/portal", "<title>Portal</title><script>"
-                                "function open(path) { external.OnOpenNewGame(location.origin + path); }</script>");
     for (int i = 1; i <= 5; ++i) {
       m_server.AddPage("/g" + std::to_string(i), "<title>Game " + std::to_string(i) + "</title>");
     }
     m_server.AddPage("/G1", "<title>Upper game</title>");
-    CStartOptions options = CStartOptions::Defaults();
-    options.homeUrl = m_server.Url("/portal");
-    m_context = std::make_unique<CWebContext>(options.EffectiveTrustedOrigins(), ORVANE_TEST_WEBEXT_DIR);
-    m_dlg = std::make_unique<CWebBrowserDlg>(nullptr, *m_context, options);
-    ASSERT_TRUE(m_dlg->OnInitDialog());
+    OpenMainWindow("<title>Portal</title><script>"
+                   "function open(path) { external.OnOpenNewGame(location.origin + path); }</script>");
     ASSERT_TRUE(RunUntil([&] { return TabText(0) == "Portal"; }));
-  }
-  void TearDown() override {
-    m_dlg.reset();
-    m_context.reset();
   }
 
   std::string Key(int game) const { return m_server.Url("/g" + std::to_string(game)); }
-  std::string TabText(int i) const { return m_dlg->CaptionBar().Tabs()[i]->m_strText; }
   int Current() const { return m_dlg->CaptionBar().GetCurrentTab(); }
   // The indexes of the page windows that are shown.
   std::vector<int> Visible() const {
@@ -54,9 +45,6 @@ class OpenGamesTest : public testing::Test {
     return RunUntil([&] { return m_dlg->CaptionBar().Tabs().size() == count; });
   }
 
-  CTestServer m_server;
-  std::unique_ptr<CWebContext> m_context;
-  std::unique_ptr<CWebBrowserDlg> m_dlg;
 };
 
 TEST_F(OpenGamesTest, ThePortalOpensFourGamesAndTheFifthHitsTheLimit) {
