@@ -26,9 +26,11 @@ int CWebBrowserApp::Run() {
 bool CWebBrowserApp::InitInstance() {
   m_app = CGObjectRef<GtkApplication>::Adopt(gtk_application_new(kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(m_app.get(), "activate", G_CALLBACK(OnActivate), this);
-  // A polite request to end (logout, kill) closes the window the usual way.
+  // A polite request to end (logout, kill, a closed terminal) closes the
+  // window the usual way, also while a dialog waits for an answer.
   const guint termSource = g_unix_signal_add(SIGTERM, OnTerminateSignal, this);
   const guint intSource = g_unix_signal_add(SIGINT, OnTerminateSignal, this);
+  const guint hangUpSource = g_unix_signal_add(SIGHUP, OnTerminateSignal, this);
 
   // The options were read already; GApplication sees the bare program name.
   char name[] = "orvane";
@@ -37,6 +39,7 @@ bool CWebBrowserApp::InitInstance() {
 
   g_source_remove(termSource);
   g_source_remove(intSource);
+  g_source_remove(hangUpSource);
   // The window has ended: pages, bars and the window go, in that order.
   m_pMainWnd.reset();
   m_webContext.reset();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <thread>
 
 #include "AboutDialog.h"
@@ -14,6 +15,7 @@
 #include "FrameHitTest.h"
 #include "HUDDialog.h"
 #include "MessageBox.h"
+#include "ModalLoop.h"
 #include "ProcessClock.h"
 #include "ToolbarDialog.h"
 #include "WindowPlacement.h"
@@ -30,6 +32,29 @@ namespace {
 
 GtkWidget* WidgetOf(const std::unique_ptr<CHomePage>& page) { return page->GetWidget(); }
 GtkWidget* WidgetOf(const std::unique_ptr<CGamePageContainer>& container) { return container->GetWidget(); }
+
+// The caption bar's placements of the real window. One made while the window
+// is hidden (the tray's restore) is where the window shows again.
+class CReportingPlacement : public CGtkWindowPlacement {
+ public:
+  CReportingPlacement(GtkWidget* widget, std::function<void(const CRect&)> onPlaced)
+      : CGtkWindowPlacement(widget), m_onPlaced(std::move(onPlaced)) {}
+  void SetRect(const CRect& rect) override {
+    CGtkWindowPlacement::SetRect(rect);
+    m_onPlaced(rect);
+  }
+
+ private:
+  std::function<void(const CRect&)> m_onPlaced;
+};
+
+// Whether window is one of the main window's dialogs (or theirs).
+bool IsOwnedBy(GtkWindow* window, GtkWindow* owner) {
+  for (GtkWindow* up = gtk_window_get_transient_for(window); up; up = gtk_window_get_transient_for(up)) {
+    if (up == owner) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -73,33 +98,37 @@ bool CWebBrowserDlg::OnInitDialog() {
   m_connections.emplace_back(window, "draw", G_CALLBACK(OnDrawFrame), this);
   m_connections.emplace_back(window, "button-press-event", G_CALLBACK(OnFramePress), this);
   m_connections.emplace_back(window, "motion-notify-event", G_CALLBACK(OnFrameMotion), this);
+  m_connections.emplace_back(window, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  m_connections.emplace_back(window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
 
   ResetPrivateSettings();
   AvatarDownload::RemoveLeftovers(AppFolders::SettingsFolder());
 
-  // The fixed first size, centred on the primary screen (the window may
-  // start partly off-screen on a small one).
+  // The fixed first size, centred on the primary screen, and kept inside
+  // the work area where it does not fit there.
   const CRect screen = Screen::PrimaryGeometry();
-  const CPoint position = MainWindowLayout::InitialPosition(screen.width, screen.height);
-  gtk_window_set_default_size(window, MainWindowLayout::kWindowWidth, MainWindowLayout::kWindowHeight);
-  gtk_window_move(window, screen.x + position.x, screen.y + position.y);
+  const CRect workArea = Screen::PrimaryWorkArea();
+  const CRect first = MainWindowLayout::InitialRect(screen, workArea);
+  gtk_window_set_default_size(window, first.width, first.height);
+  gtk_window_move(window, first.x, first.y);
   // Marked as the user's own choice, so the window manager neither pulls the
-  // window on-screen nor shrinks it to fit a smaller screen. It can be made
-  // no smaller than its first size and no larger than the screen.
-  WindowPlacement::SetSizeLimits(window, CPoint{MainWindowLayout::kWindowWidth, MainWindowLayout::kWindowHeight},
-                                 CPoint{screen.width, screen.height});
+  // window elsewhere nor shrinks it. It can be made no smaller than its
+  // first size (or the work area) and no larger than the screen.
+  WindowPlacement::SetSizeLimits(window, MainWindowLayout::MinimumSize(workArea), CPoint{screen.width, screen.height});
 
   // The client area: the window less its painted 2-pixel border.
   m_client = ChildArea::New();
   gtk_container_set_border_width(GTK_CONTAINER(window), kBorder);
   gtk_container_add(GTK_CONTAINER(window), m_client);
   gtk_widget_show(m_client);
-  const CRect client{0, 0, MainWindowLayout::kWindowWidth - 2 * kBorder,
-                     MainWindowLayout::kWindowHeight - 2 * kBorder};
+  const CRect client{0, 0, first.width - 2 * kBorder, first.height - 2 * kBorder};
   const MainWindowLayout::CAreas areas = MainWindowLayout::Compute(client, false);
 
   m_captionBar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), m_client);
   m_captionBar.m_pMainDlg = this;
+  m_captionBar.SetPlacement(std::make_unique<CReportingPlacement>(m_captionBar.GetWidget(), [this](const CRect& rect) {
+    if (!gtk_widget_get_visible(m_window.get())) m_hiddenRect = rect;
+  }));
   ChildArea::Place(m_client, m_captionBar.GetWidget(), areas.captionBar);
   gtk_widget_show(m_captionBar.GetWidget());
 
@@ -133,6 +162,7 @@ bool CWebBrowserDlg::OnInitDialog() {
   m_hotKey = std::make_unique<CHotKey>("<Alt>q", [this] { ToggleHidden(); });
   ChildArea::SetSizeHandler(m_client, [this](int, int) { LayoutChildren(); });
   gtk_widget_show(GTK_WIDGET(window));
+  homePage->Focus();
   return true;
 }
 
@@ -156,8 +186,11 @@ void CWebBrowserDlg::LayoutChildren() {
   if (m_bottomBar.GetWidget()) ChildArea::Place(m_client, m_bottomBar.GetWidget(), areas.bottomBar);
 }
 
-void CWebBrowserDlg::ToggleFullScreen() {
-  m_bFullScreen = m_bFullScreen ? 0 : 1;
+void CWebBrowserDlg::ToggleFullScreen() { SetFullScreen(!m_bFullScreen); }
+
+void CWebBrowserDlg::SetFullScreen(bool fullScreen) {
+  if (fullScreen == (m_bFullScreen != 0)) return;
+  m_bFullScreen = fullScreen ? 1 : 0;
   if (m_bFullScreen) {
     m_bMaximisedBeforeFullScreen = m_captionBar.IsMaximised() ? 1 : 0;
     m_captionBar.Maximise();
@@ -167,6 +200,21 @@ void CWebBrowserDlg::ToggleFullScreen() {
   }
   UpdateBars();
   LayoutChildren();
+  OnFullScreenChanged();
+}
+
+void CWebBrowserDlg::LeaveFullScreenAndRestore() {
+  const bool changed = m_bFullScreen != 0;
+  m_bFullScreen = 0;
+  m_bMaximisedBeforeFullScreen = 0;
+  m_captionBar.Restore();
+  UpdateBars();
+  LayoutChildren();
+  if (changed) OnFullScreenChanged();
+}
+
+void CWebBrowserDlg::OnFullScreenChanged() {
+  if (CBrowserDialogBase* page = CurrentPage()) page->OnFullScreenChanged();
 }
 
 void CWebBrowserDlg::UpdateBars() {
@@ -178,14 +226,47 @@ void CWebBrowserDlg::UpdateBars() {
 void CWebBrowserDlg::HideMainWindow() {
   if (!m_window || !gtk_widget_get_visible(m_window.get())) return;
   m_hiddenRect = WindowPlacement::Get(GetWindow());
+  HideOtherWindows();
   gtk_widget_hide(m_window.get());
 }
 
 void CWebBrowserDlg::ShowMainWindow() {
   if (!m_window || m_bEnded || gtk_widget_get_visible(m_window.get())) return;
-  // Mapped again where it was: the window manager would place it anew.
+  // Mapped again where it was, or where the tray restored it meanwhile:
+  // the window manager would place it anew.
   if (m_hiddenRect.width > 0) gtk_window_move(GetWindow(), m_hiddenRect.x, m_hiddenRect.y);
   gtk_widget_show(m_window.get());
+  if (m_hiddenRect.width > 0) WindowPlacement::Set(GetWindow(), m_hiddenRect);
+  ShowOtherWindows();
+}
+
+// Nothing of the program stays on screen while it is hidden: its dialogs
+// hide with the main window (whatever waits for their answer goes on
+// waiting), and menus that are up close.
+void CWebBrowserDlg::HideOtherWindows() {
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    GtkWindow* window = GTK_WINDOW(item->data);
+    if (window == GetWindow() || !gtk_widget_get_visible(GTK_WIDGET(window))) continue;
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    if (child && GTK_IS_MENU(child)) {
+      gtk_menu_popdown(GTK_MENU(child));
+    } else if (IsOwnedBy(window, GetWindow())) {
+      m_hiddenWindows.push_back(CGObjectRef<GtkWidget>::Retain(GTK_WIDGET(window)));
+      gtk_widget_hide(GTK_WIDGET(window));
+    }
+  }
+  g_list_free(toplevels);
+}
+
+void CWebBrowserDlg::ShowOtherWindows() {
+  GList* toplevels = gtk_window_list_toplevels();
+  // Dialogs that were closed meanwhile are no toplevels any more.
+  for (const CGObjectRef<GtkWidget>& window : m_hiddenWindows) {
+    if (g_list_find(toplevels, window.get())) gtk_widget_show(window.get());
+  }
+  g_list_free(toplevels);
+  m_hiddenWindows.clear();
 }
 
 void CWebBrowserDlg::ToggleHidden() {
@@ -196,12 +277,7 @@ void CWebBrowserDlg::ToggleHidden() {
   }
 }
 
-void CWebBrowserDlg::OnTrayDoubleClick() {
-  m_bFullScreen = 0;
-  m_captionBar.Restore();
-  UpdateBars();
-  LayoutChildren();
-}
+void CWebBrowserDlg::OnTrayDoubleClick() { LeaveFullScreenAndRestore(); }
 
 void CWebBrowserDlg::OnTrayCommand(int id) {
   switch (id) {
@@ -211,7 +287,7 @@ void CWebBrowserDlg::OnTrayCommand(int id) {
     // Shown first, so the window manager places the window that is mapped.
     case kTrayRestore:
       ShowMainWindow();
-      OnTrayDoubleClick();
+      LeaveFullScreenAndRestore();
       return;
     case kTrayMaximise:
       ShowMainWindow();
@@ -359,6 +435,7 @@ int CWebBrowserDlg::FindKey(const std::string& key) const {
 void CWebBrowserDlg::ShowPage(int index) {
   gtk_widget_show(PageWindow(index));
   m_pages[index]->OnPageShown();
+  m_pages[index]->Focus();
 }
 
 void CWebBrowserDlg::HidePage(int index) {
@@ -404,6 +481,7 @@ void CWebBrowserDlg::OpenGame(const std::string& key) {
   container->m_gamePage.Navigate(key);
   m_pageWindows.emplace_back(std::move(container));
   m_pages.back()->OnPageShown();
+  m_pages.back()->Focus();
   HidePage(old);
 }
 
@@ -451,6 +529,12 @@ void CWebBrowserDlg::OpenUrlIfLoggedIn(const std::string& address) {
 
 void CWebBrowserDlg::RefreshPages() {
   for (CBrowserDialogBase* page : m_pages) page->Refresh();
+  if (CBrowserDialogBase* page = CurrentPage()) page->Focus();
+}
+
+CBrowserDialogBase* CWebBrowserDlg::CurrentPage() const {
+  const int current = m_captionBar.GetCurrentTab();
+  return current >= 0 && current < static_cast<int>(m_pages.size()) ? m_pages[current] : nullptr;
 }
 
 void CWebBrowserDlg::CloseMainWindow() { EndDialog(); }
@@ -513,9 +597,12 @@ gboolean CWebBrowserDlg::OnDrawFrame(GtkWidget*, cairo_t* cr, gpointer self) {
   return FALSE;  // The children paint after.
 }
 
-gboolean CWebBrowserDlg::OnFramePress(GtkWidget*, GdkEventButton* event, gpointer data) {
+gboolean CWebBrowserDlg::OnFramePress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<CWebBrowserDlg*>(data);
   if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  // Only a press on the frame itself (the 2-pixel border) is the frame's;
+  // one that a bar or a page left unhandled is not.
+  if (event->window != gtk_widget_get_window(widget)) return FALSE;
   const CPoint screen{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
   self->NcLButtonDown(self->NcHitTest(screen), screen, static_cast<int>(event->button), event->time);
   return TRUE;
@@ -532,9 +619,44 @@ gboolean CWebBrowserDlg::OnFrameMotion(GtkWidget* widget, GdkEventMotion* event,
   return FALSE;
 }
 
+// Keys the program answers wherever the focus is: F11 for full screen, F5
+// to load the current page again. Everything else reaches the page.
+gboolean CWebBrowserDlg::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+  auto* self = static_cast<CWebBrowserDlg*>(data);
+  if (event->state & gtk_accelerator_get_default_mod_mask()) return FALSE;
+  switch (event->keyval) {
+    case GDK_KEY_F11:
+      self->ToggleFullScreen();
+      return TRUE;
+    case GDK_KEY_F5:
+      if (CBrowserDialogBase* page = self->CurrentPage()) {
+        page->Refresh();
+        page->Focus();
+      }
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// The window has the keyboard again (a menu or a dialog closed): the keys
+// go to the current page, wherever GTK left the focus.
+gboolean CWebBrowserDlg::OnFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer data) {
+  auto* self = static_cast<CWebBrowserDlg*>(data);
+  CBrowserDialogBase* page = self->CurrentPage();
+  if (!page) return FALSE;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+  GtkWidget* pageWindow = self->PageWindow(self->m_captionBar.GetCurrentTab());
+  if (!focus || !gtk_widget_is_ancestor(focus, pageWindow)) page->Focus();
+  return FALSE;
+}
+
 void CWebBrowserDlg::EndDialog() {
   if (m_bEnded || !m_window) return;
   m_bEnded = true;
+  // A message box, the about box or the busy notice may be waiting for an
+  // answer: the program ends all the same.
+  CModalLoop::EndAll();
   OnDestroy();
   gtk_widget_hide(m_window.get());
   // With its last window gone the application's main loop returns.

@@ -41,6 +41,10 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   // Places the bars and every page window for the current client area.
   void LayoutChildren();
   void ToggleFullScreen() override;
+  // Enters or leaves full screen (the toolbar's button, F11) ...
+  void SetFullScreen(bool fullScreen);
+  // ... or only leaves it, restoring the window (the tray).
+  void LeaveFullScreenAndRestore();
   int IsFullScreen() const override { return m_bFullScreen; }
   void HideMainWindow() override;
   // Shows a hidden window again where it was.
@@ -115,11 +119,18 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   int FindKey(const std::string& key) const;
   void ShowPage(int index);
   void HidePage(int index);
+  CBrowserDialogBase* CurrentPage() const;
+  // The current page's chrome follows a change of full screen.
+  void OnFullScreenChanged();
+  void HideOtherWindows();
+  void ShowOtherWindows();
   void PaintBorder(cairo_t* cr);
   void ShowTitle(const std::string& text, int widthLimit);
   static gboolean OnDrawFrame(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnFramePress(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnFrameMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnFocusIn(GtkWidget*, GdkEventFocus* event, gpointer self);
   CRect ClientRect() const;
   void ResetPrivateSettings();
   void OnDestroy();
@@ -146,7 +157,9 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   std::optional<std::string> m_userId;
   std::unique_ptr<CTrayIcon> m_trayIcon;
   std::unique_ptr<CHotKey> m_hotKey;
-  CRect m_hiddenRect;  // Where the window was when it was hidden.
+  CRect m_hiddenRect;  // Where the window shows again: where it was hidden, or placed since.
+  // The program's other windows that the boss key hid with the main window.
+  std::vector<CGObjectRef<GtkWidget>> m_hiddenWindows;
   CProfileStore m_profile{CProfileStore::DefaultPath()};
   unsigned m_login = 0;          // Counts logins; a download applies only for the latest.
   int m_avatarDownloads = 0;     // Downloads in flight.

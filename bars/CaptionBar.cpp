@@ -27,17 +27,16 @@ constexpr MenuEntry kSystemMenu[] = {
 };
 constexpr const char* kMenuIdKey = "orvane-menu-id";
 
-uint32_t DoubleClickTime() {
-  int milliseconds = 400;
-  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &milliseconds, nullptr);
-  return static_cast<uint32_t>(milliseconds);
+// The desktop's setting, or its default where there is no display.
+int DesktopSetting(const char* name, int fallback) {
+  int value = fallback;
+  if (GtkSettings* settings = gtk_settings_get_default()) g_object_get(settings, name, &value, nullptr);
+  return value;
 }
 
-int DragThreshold() {
-  int pixels = 8;
-  g_object_get(gtk_settings_get_default(), "gtk-dnd-drag-threshold", &pixels, nullptr);
-  return pixels;
-}
+uint32_t DoubleClickTime() { return static_cast<uint32_t>(DesktopSetting("gtk-double-click-time", 400)); }
+
+int DragThreshold() { return DesktopSetting("gtk-dnd-drag-threshold", 8); }
 
 }  // namespace
 
@@ -292,7 +291,7 @@ void CCaptionBar::ShowSystemMenu() {
   // The menu opens with its top-left corner at the button's bottom-right.
   const GdkRectangle corner{m_menuButton.m_rect.Right(), m_menuButton.m_rect.Bottom(), 1, 1};
   gtk_menu_popup_at_rect(GTK_MENU(m_systemMenu.get()), window, &corner, GDK_GRAVITY_NORTH_WEST,
-                         GDK_GRAVITY_NORTH_WEST, nullptr);
+                         GDK_GRAVITY_NORTH_WEST, CommandEvent());
 }
 
 void CCaptionBar::OnMenuItemActivated(GtkMenuItem* item, gpointer self) {
@@ -329,7 +328,6 @@ bool CCaptionBar::OnWindowButton(const GdkEventButton* event) {
 bool CCaptionBar::OnWindowMotion(const GdkEventMotion* event) {
   const CPoint screen{static_cast<int>(event->x_root), static_cast<int>(event->y_root)};
   if (!(event->state & GDK_BUTTON1_MASK)) {
-    m_doublePress.OnButtonUp(event->time);
     SetCursorFor(screen);
     return false;
   }

@@ -144,7 +144,7 @@ void CToolbarDialog::ShowToolsMenu() {
   const CRect& button = FindButton(kIdTools)->m_rect;
   const GdkRectangle corner{button.Right() - 1, button.Bottom() - 1, 1, 1};
   gtk_menu_popup_at_rect(GTK_MENU(m_toolsMenu.get()), window, &corner, GDK_GRAVITY_SOUTH_EAST,
-                         GDK_GRAVITY_NORTH_EAST, nullptr);
+                         GDK_GRAVITY_NORTH_EAST, CommandEvent());
 }
 
 void CToolbarDialog::OnMenuItemActivated(GtkMenuItem* item, gpointer self) {

@@ -90,6 +90,10 @@ void CBrowserDialogBase::Refresh() {
   webkit_web_view_reload(m_webView);
 }
 
+void CBrowserDialogBase::Focus() {
+  if (m_webView) gtk_widget_grab_focus(GTK_WIDGET(m_webView));
+}
+
 bool CBrowserDialogBase::IsShowingCrashNotice() const {
   return m_crashNotice && gtk_widget_get_visible(m_crashNotice);
 }

@@ -40,11 +40,15 @@ class CBrowserDialogBase {
   void Navigate(const std::string& address);
   // Loads the current document again.
   void Refresh();
+  // Gives the page the keyboard focus, so the next key press reaches it.
+  void Focus();
 
   // The main window calls these on the page that has just been shown, or
   // just hidden, as the current page changes.
   virtual void OnPageShown() {}
   virtual void OnPageHidden() {}
+  // The main window entered or left full screen while this page is shown.
+  virtual void OnFullScreenChanged() {}
 
   bool IsShowingCrashNotice() const;
 

@@ -8,3 +8,5 @@ CGamePage::CGamePage(CWebContext& context, CGamePageContainer* container)
 void CGamePage::OnPageShown() { m_pContainer->m_toolbar->RefreshButtonStates(); }
 
 void CGamePage::OnPageHidden() { m_pContainer->m_toolbar->NotifyPageHidden(); }
+
+void CGamePage::OnFullScreenChanged() { m_pContainer->m_toolbar->RefreshButtonStates(); }

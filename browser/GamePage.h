@@ -13,9 +13,14 @@ class CGamePage : public CBrowserDialogBase, public IPageCommands {
 
   void OnPageShown() override;
   void OnPageHidden() override;
+  void OnFullScreenChanged() override;
 
-  // IPageCommands
-  void Reload() override { Refresh(); }
+  // IPageCommands: the toolbar's reload, after which the game has the
+  // keys again.
+  void Reload() override {
+    Refresh();
+    Focus();
+  }
 
   // Non-owning: the container holds this page as a member.
   CGamePageContainer* const m_pContainer;

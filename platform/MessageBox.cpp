@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "ModalLoop.h"
+
 namespace MessageBox {
 
 Answer Show(GtkWindow* owner, const std::string& text, Buttons buttons, Icon icon) {
@@ -14,7 +16,7 @@ Answer Show(GtkWindow* owner, const std::string& text, Buttons buttons, Icon ico
                                              buttons == Buttons::YesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
                                              text.c_str());
   if (const char* name = g_get_application_name()) gtk_window_set_title(GTK_WINDOW(dialog), name);
-  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
+  const int response = CModalLoop::RunDialog(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   switch (response) {
     case GTK_RESPONSE_OK: return Answer::Ok;

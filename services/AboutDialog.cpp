@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 
+#include "ModalLoop.h"
 #include "PrivateIni.h"
 #include "Resources.h"
 
@@ -61,7 +62,7 @@ void CAboutDialog::DoModal(GtkWindow* owner) {
   gtk_widget_show_all(dialog);
 
   g_showing = dialog;
-  gtk_dialog_run(GTK_DIALOG(dialog));
+  CModalLoop::RunDialog(GTK_DIALOG(dialog));
   g_showing = nullptr;
   gtk_widget_destroy(dialog);
 }

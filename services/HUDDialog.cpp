@@ -3,6 +3,8 @@
 #include <memory>
 #include <thread>
 
+#include "ModalLoop.h"
+
 namespace {
 
 // Template 141 in pixels: 318 × 60 dialog units, the text at (31, 25) and
@@ -25,12 +27,12 @@ GtkWidget* CHUDDialog::Showing() { return g_showing; }
 void CHUDDialog::DoModal(const std::string& text, const Task& task) {
   struct State {
     bool finished = false;
-    GMainLoop* loop = nullptr;
+    CModalLoop loop;
   };
   auto state = std::make_shared<State>();
   task([state] {
     state->finished = true;
-    if (state->loop) g_main_loop_quit(state->loop);
+    state->loop.Quit();
   });
   // A task that ended at once needs no notice.
   if (state->finished) return;
@@ -62,10 +64,9 @@ void CHUDDialog::DoModal(const std::string& text, const Task& task) {
   gtk_widget_show_all(window);
 
   g_showing = window;
-  state->loop = g_main_loop_new(nullptr, FALSE);
-  if (!state->finished) g_main_loop_run(state->loop);
-  g_main_loop_unref(state->loop);
-  state->loop = nullptr;
+  // Ends with the task, or early when the program is ending; the task's
+  // report then finds nobody waiting.
+  state->loop.Run();
   g_showing = nullptr;
   gtk_widget_destroy(window);
 }

@@ -139,15 +139,22 @@ void COwnerDrawDialog::PostCommand(int id) {
   struct Posted {
     std::weak_ptr<COwnerDrawDialog*> dialog;
     int id;
+    CGdkEventPtr event;
   };
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) {
         auto* posted = static_cast<Posted*>(data);
-        if (auto alive = posted->dialog.lock(); alive && *alive) (*alive)->OnCommand(posted->id);
+        if (auto alive = posted->dialog.lock(); alive && *alive) {
+          COwnerDrawDialog* self = *alive;
+          self->m_pCommandEvent = posted->event.get();
+          self->OnCommand(posted->id);
+          // The bar may be gone once its command has run.
+          if (*alive) self->m_pCommandEvent = nullptr;
+        }
         return G_SOURCE_REMOVE;
       },
-      new Posted{m_alive, id}, [](gpointer data) { delete static_cast<Posted*>(data); });
+      new Posted{m_alive, id, CopyEvent(m_pendingEvent.get())}, [](gpointer data) { delete static_cast<Posted*>(data); });
 }
 
 // The mouse: which button is hovered and which pressed. A click is decided
@@ -223,14 +230,19 @@ gboolean COwnerDrawDialog::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
 
 gboolean COwnerDrawDialog::OnButtonEvent(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<COwnerDrawDialog*>(data);
+  // Every press on the bar is the bar's: passed on, the main window would
+  // take it for a press on its frame and hand the pointer to the window
+  // manager, which then swallows the release that makes the click.
   if (self->OnWindowButton(event)) return TRUE;
-  if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  if (event->button != GDK_BUTTON_PRIMARY) return TRUE;
   const CPoint point{static_cast<int>(event->x), static_cast<int>(event->y)};
+  self->m_pendingEvent = CopyEvent(reinterpret_cast<GdkEvent*>(event));
   // The press keeps the pointer (the window system's implicit grab) until
   // the release, wherever the pointer goes meanwhile.
   if (event->type == GDK_BUTTON_PRESS) self->OnLButtonDown(point);
   if (event->type == GDK_BUTTON_RELEASE) self->OnLButtonUp(point);
-  return FALSE;
+  self->m_pendingEvent.reset();
+  return TRUE;
 }
 
 gboolean COwnerDrawDialog::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DialogTemplates.h"
+#include "GdkEventPtr.h"
 #include "MagicButton.h"
 #include "OwnedWidget.h"
 #include "SignalConnection.h"
@@ -77,6 +78,11 @@ class COwnerDrawDialog {
   CMagicButton* HoverButton() const { return m_pHoverButton; }
   CMagicButton* PressedButton() const { return m_pPressedButton; }
 
+  // While OnCommand runs: the pointer event that clicked the button (its
+  // release), for popups the command opens; null for commands that no
+  // pointer event of this bar triggered.
+  const GdkEvent* CommandEvent() const { return m_pCommandEvent; }
+
  protected:
   virtual bool OnInitDialog() { return true; }
   // Paints the background and the buttons; bars that draw more call this
@@ -85,7 +91,8 @@ class COwnerDrawDialog {
   // A button was clicked.
   virtual void OnCommand(int /*id*/) {}
   // The window's own pointer events, before the buttons see them; a bar
-  // that takes one returns true and the buttons never see it.
+  // that takes one returns true and the buttons never see it. Either way a
+  // press on a bar belongs to it: it never reaches the windows below.
   virtual bool OnWindowButton(const GdkEventButton* /*event*/) { return false; }
   virtual bool OnWindowMotion(const GdkEventMotion* /*event*/) { return false; }
 
@@ -115,6 +122,9 @@ class COwnerDrawDialog {
   // Queued commands check this before they run: a bar destroyed meanwhile
   // drops them.
   std::shared_ptr<COwnerDrawDialog*> m_alive;
+  // The button event being handled, handed on with the commands it posts.
+  CGdkEventPtr m_pendingEvent;
+  const GdkEvent* m_pCommandEvent = nullptr;
   COwnedWidget m_widget;
   std::vector<CSignalConnection> m_connections;
   CSignalConnection m_toplevelFocus;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "CaptionBar.h"
 #include "DoublePress.h"
@@ -241,6 +242,86 @@ TEST(DoublePressTest, AThirdPressNeedsANewRelease) {
   // The tick was cleared: without a release the next press is no double.
   EXPECT_FALSE(presses.OnButtonDown(CPoint{5, 5}, 210, 500));
 }
+
+// The bar's own handling of the pointer, fed with events as the window
+// system delivers them.
+class CPointerFedCaptionBar : public CCaptionBar {
+ public:
+  using CCaptionBar::CCaptionBar;
+  using CCaptionBar::OnWindowButton;
+  using CCaptionBar::OnWindowMotion;
+};
+
+struct PointerStep {
+  enum Kind { Press, Release, Move } kind;
+  uint32_t time;
+  CPoint at;
+};
+
+struct ReleaseRuleCase {
+  const char* name;
+  std::vector<PointerStep> steps;
+  bool maximised;
+  friend void PrintTo(const ReleaseRuleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CaptionBarReleaseRuleTest : public testing::TestWithParam<ReleaseRuleCase> {};
+
+TEST_P(CaptionBarReleaseRuleTest, OnlyARealReleaseStartsTheDoublePressTime) {
+  CPointerFedCaptionBar bar("www.orvane.example");
+  bar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), nullptr);
+  bar.SetPlacement(std::make_unique<CRecordingPlacement>());
+  for (const PointerStep& step : GetParam().steps) {
+    if (step.kind == PointerStep::Move) {
+      GdkEventMotion motion{};
+      motion.type = GDK_MOTION_NOTIFY;
+      motion.time = step.time;
+      motion.x_root = step.at.x;
+      motion.y_root = step.at.y;
+      bar.OnWindowMotion(&motion);
+      continue;
+    }
+    GdkEventButton button{};
+    button.type = step.kind == PointerStep::Press ? GDK_BUTTON_PRESS : GDK_BUTTON_RELEASE;
+    button.button = GDK_BUTTON_PRIMARY;
+    button.time = step.time;
+    button.x_root = step.at.x;
+    button.y_root = step.at.y;
+    if (step.kind == PointerStep::Release) button.state = GDK_BUTTON1_MASK;
+    bar.OnWindowButton(&button);
+  }
+  EXPECT_EQ(bar.IsMaximised() != 0, GetParam().maximised);
+}
+
+constexpr CPoint kSpot{400, 20};
+using P = PointerStep;
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CaptionBarReleaseRuleTest,
+    testing::Values(
+        ReleaseRuleCase{"TwoQuickClicks", {{P::Press, 1000, kSpot}, {P::Release, 1080, kSpot}, {P::Press, 1200, kSpot}},
+                        true},
+        ReleaseRuleCase{"TwoQuickClicksWithTheHandStillMoving",
+                        {{P::Press, 1000, kSpot},
+                         {P::Release, 1080, kSpot},
+                         {P::Move, 1150, kSpot},
+                         {P::Press, 1200, kSpot}},
+                        true},
+        // The pointer rested on the pixel, reported as moves with no
+        // button, until the second click seconds later.
+        ReleaseRuleCase{"ASecondClickOnThePixelSecondsLater",
+                        {{P::Press, 1000, kSpot},
+                         {P::Release, 1150, kSpot},
+                         {P::Move, 4000, kSpot},
+                         {P::Move, 5990, kSpot},
+                         {P::Press, 6000, kSpot}},
+                        false},
+        ReleaseRuleCase{"AHeldPressThenAQuickOne",
+                        {{P::Press, 1000, kSpot},
+                         {P::Release, 3000, kSpot},
+                         {P::Move, 3100, kSpot},
+                         {P::Press, 3200, kSpot}},
+                        true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct HitCase {
   const char* name;

@@ -178,6 +178,77 @@ class ProgramTest : public testing::Test {
     RunCommand(args, DisplayEnv(display));
   }
 
+  // A click as a hand makes it: the pointer comes to rest, the button is
+  // held about 150 ms while the hand trembles by a pixel, then let go. The
+  // window manager has all the time it needs to take the press, should
+  // the program hand it over.
+  static void Click(int x, int y, const std::string& display = "") {
+    XdoTool({"mousemove", std::to_string(x), std::to_string(y)}, display);
+    RunFor(120);
+    XdoTool({"mousedown", "1"}, display);
+    RunFor(75);
+    XdoTool({"mousemove", std::to_string(x + 1), std::to_string(y + 1)}, display);
+    RunFor(75);
+    XdoTool({"mouseup", "1"}, display);
+  }
+
+  // A key pressed into whatever window has the focus.
+  static void PressKey(const std::string& key, const std::string& display = "") { XdoTool({"key", key}, display); }
+
+  // The windows of the program on the screen larger than a tray icon, as
+  // "WxH" sizes.
+  static std::vector<std::string> MappedWindowsBesidesTheTrayIcon(const CBackgroundProcess& program) {
+    std::vector<std::string> sizes;
+    std::istringstream ids(RunCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.Pid())}).out);
+    for (std::string id; std::getline(ids, id);) {
+      const std::string info = RunCommand({"xwininfo", "-id", id}).out;
+      const int width = Field(info, "Width"), height = Field(info, "Height");
+      if (info.find("IsViewable") == std::string::npos || (width <= 48 && height <= 48)) continue;
+      sizes.push_back(std::to_string(width) + "x" + std::to_string(height));
+    }
+    return sizes;
+  }
+
+  // The program's small dialog named like the program (a message box),
+  // once it is up.
+  bool WaitForMessageBox(const CBackgroundProcess& program, bool up = true) {
+    return RunUntil([&] {
+      const std::string ids = RunCommand({"xdotool", "search", "--onlyvisible", "--all", "--pid",
+                                          std::to_string(program.Pid()), "--name", "^[Oo]rvane$"})
+                                  .out;
+      std::istringstream lines(ids);
+      bool found = false;
+      for (std::string id; std::getline(lines, id);) {
+        const CWindowGeometry g = Geometry(id);
+        found |= g.width > 100 && g.width < 600 && g.mapState == "IsViewable";
+      }
+      return found == up;
+    });
+  }
+
+  // Dark pixels of a toolbar button's label (right of its 28-pixel icon):
+  // "退出全屏" has twice the characters of "全屏".
+  static int LabelInk(const CPixelSurface& shot, const CRect& button) {
+    int dark = 0;
+    for (int y = button.y; y < button.Bottom(); ++y) {
+      for (int x = button.x + 28; x < button.Right(); ++x) dark += shot.At(x, y).g < 120;
+    }
+    return dark;
+  }
+
+  // A portal that opens one game when it first loads; both pages report
+  // every key they receive to the server ("/portal-key-ArrowUp").
+  void ServePortalWithAGame() {
+    m_server.AddPage("/portal", "<title>Portal</title><body style='background:#f0f0f0'><script>"
+                                "onkeydown = e => fetch('/portal-key-' + e.key);"
+                                "if (!sessionStorage.opened) {"
+                                "  sessionStorage.opened = 1;"
+                                "  external.OnOpenNewGame(location.origin + '/game');"
+                                "}</script>");
+    m_server.AddPage("/game", "<title>Game</title><body style='background:#202020'><script>"
+                              "onkeydown = e => fetch('/game-key-' + e.key);</script>");
+  }
+
   // A picture of the whole screen.
   std::unique_ptr<CPixelSurface> Screenshot(const std::string& name, const std::string& display = "") {
     const std::string path = m_root / (name + ".png");
@@ -194,7 +265,7 @@ class ProgramTest : public testing::Test {
   int m_runs = 0;
 };
 
-TEST_F(ProgramTest, OpensCentredAndUndecoratedLoadsTheHomePageAndEndsWithStatusZero) {
+TEST_F(ProgramTest, OpensCentredInsideTheWorkAreaUndecoratedLoadsTheHomePageAndEndsWithStatusZero) {
   // A hand-edited private.ini is put back to the built-in bytes at start.
   const std::string settings = m_root / "home/Documents/Orvane";
   g_mkdir_with_parents(settings.c_str(), 0700);
@@ -204,8 +275,10 @@ TEST_F(ProgramTest, OpensCentredAndUndecoratedLoadsTheHomePageAndEndsWithStatusZ
   const std::string window = FindWindow(*program);
   ASSERT_FALSE(window.empty()) << program->Output();
 
-  // 1028 × 898, centred on 1366 × 768: partly above the screen.
-  EXPECT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898)) << Geometry(window).x << "," << Geometry(window).y;
+  // Centred across the 1366 × 768 screen; 898 pixels would not fit above
+  // the 24-pixel tray panel, so it is as tall as the work area, from its
+  // top, with the caption bar on the screen.
+  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744)) << Geometry(window).x << "," << Geometry(window).y;
   const std::string props = RunCommand({"xprop", "-id", window}).out;
   EXPECT_NE(props.find("WM_NAME(UTF8_STRING) = \"Orvane\""), std::string::npos) << props;
   // Motif hints: decorations given (flag 2), and none of them.
@@ -282,14 +355,15 @@ TEST_F(ProgramTest, AnInstalledCopyFindsItsWebExtensionAndDesktopFiles) {
   EXPECT_EQ(CloseAndWait(*program, window), 0) << program->Output();
 }
 
-TEST_F(ProgramTest, OnAScreenSmallerThanTheWindowItStartsPartlyOffScreen) {
+TEST_F(ProgramTest, OnAScreenSmallerThanTheWindowItFillsTheScreen) {
   const std::string display = StartScreen("800x600x24");
   ASSERT_FALSE(display.empty());
   auto program = Start({"--home", m_server.Url("/portal")}, DisplayEnv(display));
   const std::string window = FindWindow(*program, display);
   ASSERT_FALSE(window.empty()) << program->Output();
-  EXPECT_TRUE(WaitForGeometry(window, -114, -149, 1028, 898, display))
-      << Geometry(window, display).x << "," << Geometry(window, display).y;
+  EXPECT_TRUE(WaitForGeometry(window, 0, 0, 800, 600, display))
+      << Geometry(window, display).x << "," << Geometry(window, display).y << " "
+      << Geometry(window, display).width << "x" << Geometry(window, display).height;
   EXPECT_EQ(CloseAndWait(*program, window, display), 0) << program->Output();
 }
 
@@ -337,8 +411,7 @@ TEST_F(ProgramTest, TheBottomBarShowsItsButtonsHoversAndHidesTheWindow) {
   EXPECT_GT(changed, 10) << "the icon did not change";
 
   // "隐藏游戏(ALT+Q)" hides the whole window.
-  RunCommand({"xdotool", "mousemove", std::to_string(hideLeft + 20), std::to_string(top + 18), "click", "1"},
-             DisplayEnv(display));
+  Click(hideLeft + 20, top + 18, display);
   EXPECT_TRUE(RunUntil([&] { return Geometry(window, display).mapState == "IsUnMapped"; }))
       << Geometry(window, display).mapState;
   EXPECT_TRUE(program->Running());
@@ -416,7 +489,7 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
   ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1028, 898, display));
 
   // The close button ends the program.
-  xdotool({"mousemove", at(386 + 1028 - 2 - 16), at(91 + 2 + 8), "click", "1"});
+  Click(386 + 1028 - 2 - 16, 91 + 2 + 8, display);
   EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
 }
 
@@ -449,7 +522,7 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
   RunFor(500);
   auto before = shot("before");
 
-  xdotool({"mousemove", std::to_string(mute.x + 12), std::to_string(mute.y + 13), "click", "1"});
+  Click(mute.x + 12, mute.y + 13, display);
   ASSERT_TRUE(RunUntil(sinkMuted)) << "the sink was not muted";
   xdotool({"mousemove", "1000", "700"});
   std::unique_ptr<CPixelSurface> muted;
@@ -457,12 +530,28 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
     muted = shot("muted");
     return differs(*before, *muted, mute) > 10;
   })) << "the mute button did not change its picture";
-  xdotool({"mousemove", std::to_string(mute.x + 12), std::to_string(mute.y + 13), "click", "1"});
+  Click(mute.x + 12, mute.y + 13, display);
   EXPECT_TRUE(RunUntil([&] { return !sinkMuted(); }));
+
+  // Muted elsewhere while the home page is shown: the button shows it as
+  // soon as its game is shown again.
+  Click(288 + 235, 53 + 44, display);
+  RunFor(300);
+  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "1"});
+  Click(288 + 390, 53 + 44, display);
+  xdotool({"mousemove", "1000", "700"});
+  EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("muted-elsewhere"), mute) > 10; }))
+      << "the mute button did not show the sink's state";
+  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "0"});
+  Click(288 + 235, 53 + 44, display);
+  RunFor(300);
+  Click(288 + 390, 53 + 44, display);
+  xdotool({"mousemove", "1000", "700"});
+  EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("unmuted-elsewhere"), mute) == 0; }));
 
   // Full screen: the window takes the work area (the whole screen here), the
   // bars go, and the toolbar stays at the top with the button relabelled.
-  xdotool({"mousemove", std::to_string(288 + 380 + 12), std::to_string(toolbarTop + 15), "click", "1"});
+  Click(288 + 380 + 12, toolbarTop + 15, display);
   ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1600, 1000, display));
   xdotool({"mousemove", "1000", "700"});
   std::unique_ptr<CPixelSurface> full;
@@ -473,17 +562,8 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
     return full->At(800, 10).b > 200 && full->At(800, 995) == Opaque(0x20, 0x20, 0x20);
   }));
   const CRect fullScreenButton{2 + 380, 2 + 2, 90, 26};
-  // "退出全屏" has twice the characters of "全屏": more ink in its button.
-  auto ink = [](const CPixelSurface& shot, const CRect& r) {
-    int dark = 0;
-    for (int y = r.y; y < r.Bottom(); ++y) {
-      for (int x = r.x + 28; x < r.Right(); ++x) dark += shot.At(x, y).g < 120;
-    }
-    return dark;
-  };
-  EXPECT_GT(ink(*full, fullScreenButton), ink(*before, CRect{288 + 380, toolbarTop + 2, 90, 26}) * 3 / 2);
-  xdotool({"mousemove", std::to_string(fullScreenButton.x + 12), std::to_string(fullScreenButton.y + 13), "click",
-           "1"});
+  EXPECT_GT(LabelInk(*full, fullScreenButton), LabelInk(*before, CRect{288 + 380, toolbarTop + 2, 90, 26}) * 3 / 2);
+  Click(fullScreenButton.x + 12, fullScreenButton.y + 13, display);
   ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
 
   program->Signal(SIGTERM);
@@ -491,10 +571,11 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
 }
 
 TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
+  ServePortalWithAGame();
   auto program = StartOnTestPortal();
   const std::string window = FindWindow(*program);
   ASSERT_FALSE(window.empty()) << program->Output();
-  ASSERT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898));
+  ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
   auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args)); };
   // The icon: the program's small window that the tray shows.
   std::string icon;
@@ -532,27 +613,51 @@ TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
   ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
   xdotool({"key", "alt+q"});
   ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
-  EXPECT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898));
+  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
 
   // "最大化" from the tray menu, then a double-click on the icon restores.
   trayMenu(3);
   ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744)) << Geometry(window).width << "x" << Geometry(window).height;
   doubleClickIcon();
-  EXPECT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898));
+  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
 
-  // "恢复" shows a window hidden by ALT+Q; a double-click does not.
+  // "恢复" shows a window hidden by ALT+Q; a double-click does not, but
+  // the window it restored is where ALT+Q shows it again.
+  trayMenu(3);
+  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
   xdotool({"key", "alt+q"});
   ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
   doubleClickIcon();
   RunFor(500);
   EXPECT_EQ(Geometry(window).mapState, "IsUnMapped");
+  xdotool({"key", "alt+q"});
+  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  xdotool({"key", "alt+q"});
+  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
   trayMenu(2);
   EXPECT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
+
+  // Full screen from the game's toolbar, left by a double-click on the
+  // icon: the toolbar's button says "全屏" again.
+  ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  const CRect fullScreenButton{171 + 380, 62 + 2, 90, 26};
+  xdotool({"mousemove", "700", "400"});
+  RunFor(300);
+  const std::unique_ptr<CPixelSurface> normal = Screenshot("normal");
+  Click(fullScreenButton.x + 12, fullScreenButton.y + 13);
+  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
+  doubleClickIcon();
+  ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  xdotool({"mousemove", "700", "400"});
+  EXPECT_TRUE(RunUntil([&] {
+    const int ink = LabelInk(*Screenshot("left"), fullScreenButton);
+    return ink == LabelInk(*normal, fullScreenButton);
+  })) << "the full-screen button did not go back to its label";
 
   // The about box from the system menu, on the maximised window's caption bar.
   trayMenu(3);
   ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
-  xdotool({"mousemove", std::to_string(1366 - 2 - 125 + 14), "16", "click", "1"});
+  Click(1366 - 2 - 125 + 14, 16);
   RunFor(500);
   xdotool({"key", "Down", "Down", "Down", "Return"});
   std::string about;
@@ -560,6 +665,14 @@ TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
     about = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out;
     return !about.empty();
   }));
+  // ALT+Q hides it with the window, and shows it again.
+  xdotool({"key", "alt+q"});
+  EXPECT_TRUE(RunUntil([&] { return MappedWindowsBesidesTheTrayIcon(*program).empty(); }))
+      << testing::PrintToString(MappedWindowsBesidesTheTrayIcon(*program));
+  xdotool({"key", "alt+q"});
+  EXPECT_TRUE(RunUntil([&] {
+    return !RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out.empty();
+  })) << "the about box did not come back";
   xdotool({"key", "Return"});
   EXPECT_TRUE(RunUntil([&] {
     return RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out.empty();
@@ -567,6 +680,120 @@ TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
 
   // "关闭" ends the program.
   trayMenu(1);
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
+// Every button of the caption bar, a tab and a tab's close button answer a
+// hand's click every time in the normal window (the press is the bar's and
+// never starts a window move), and the keyboard follows the page shown.
+TEST_F(ProgramTest, TheCaptionBarAnswersEveryClickOfAHandAndKeysReachThePageShown) {
+  ServePortalWithAGame();
+  auto program = StartOnTestPortal();
+  const std::string window = FindWindow(*program);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 1; }));
+  const auto game = Opaque(0x20, 0x20, 0x20), portal = Opaque(0xf0, 0xf0, 0xf0);
+  auto pageColour = [&] { return Screenshot("page")->At(700, 400); };
+  auto waitForPage = [&](const CPixelSurface::Pixel& colour) { return RunUntil([&] { return pageColour() == colour; }, 5000); };
+  ASSERT_TRUE(waitForPage(game));
+  // The client area's right edge and top, on the screen; tabs stand on the
+  // bar's bottom edge from x = 160, every 155 pixels.
+  const int right = 169 + 1028 - 2, top = 2;
+  const int homeTab = 171 + 160 + 75, gameTab = 171 + 315 + 75, tabY = top + 28 + 16;
+  const int keysBefore = m_server.RequestCount("/game-key-ArrowUp");
+
+  // The new game has the keys without a click.
+  PressKey("Up");
+  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowUp") == keysBefore + 1; }))
+      << "the game did not receive the key";
+
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // The tabs, and the keys follow the page shown.
+    Click(homeTab, tabY);
+    ASSERT_TRUE(waitForPage(portal));
+    PressKey("Down");
+    EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/portal-key-ArrowDown") == round; }));
+    Click(gameTab, tabY);
+    ASSERT_TRUE(waitForPage(game));
+    PressKey("Down");
+    EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowDown") == round; }));
+
+    // Maximise, and restore from the maximised window's own button.
+    Click(right - 46, top + 8);
+    ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
+    Click(1366 - 2 - 46, top + 8);
+    ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+
+    // Minimise; the taskbar (here: the window manager) brings it back.
+    Click(right - 73, top + 8);
+    ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
+    XdoTool({"windowactivate", window});
+    ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
+
+    // The system menu, its "关于", and the page has the keys again after.
+    Click(right - 111, top + 14);
+    RunFor(400);
+    PressKey("Down");
+    PressKey("Down");
+    PressKey("Down");
+    PressKey("Return");
+    ASSERT_TRUE(RunUntil([&] {
+      return !RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out.empty();
+    })) << "the system menu did not open the about box";
+    PressKey("Return");
+    ASSERT_TRUE(RunUntil([&] {
+      return RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out.empty();
+    }));
+    PressKey("Left");
+    EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowLeft") == round; }))
+        << "the keys did not come back to the game";
+
+    // The tab's close button asks first; Esc keeps the game.
+    Click(171 + 315 + 139, top + 28 + 10);
+    ASSERT_TRUE(WaitForMessageBox(*program)) << "no question for the tab's close button";
+    PressKey("Escape");
+    ASSERT_TRUE(WaitForMessageBox(*program, false));
+    EXPECT_TRUE(waitForPage(game));
+  }
+
+  // Two single clicks on one pixel of the bar, seconds apart, with the
+  // pointer gone and come back between them, are no double press.
+  Click(800, top + 15);
+  XdoTool({"mousemove", "700", "400"});
+  RunFor(1500);
+  Click(800, top + 15);
+  RunFor(1000);
+  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+
+  // F11 enters and leaves full screen; F5 loads the game again, which
+  // keeps the keys.
+  PressKey("F11");
+  EXPECT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
+  PressKey("F11");
+  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  PressKey("F5");
+  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 2; }));
+  RunFor(500);
+  PressKey("Right");
+  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowRight") == 1; }));
+  // Function keys are the program's; the page never sees them.
+  EXPECT_EQ(m_server.RequestCount("/game-key-F5") + m_server.RequestCount("/game-key-F11"), 0);
+
+  // The boss key hides a message box with the window, and shows it again.
+  Click(171 + 315 + 139, top + 28 + 10);
+  ASSERT_TRUE(WaitForMessageBox(*program));
+  PressKey("alt+q");
+  EXPECT_TRUE(RunUntil([&] { return MappedWindowsBesidesTheTrayIcon(*program).empty(); }))
+      << testing::PrintToString(MappedWindowsBesidesTheTrayIcon(*program));
+  PressKey("alt+q");
+  EXPECT_TRUE(WaitForMessageBox(*program)) << "the message box did not come back";
+  PressKey("Escape");
+  ASSERT_TRUE(WaitForMessageBox(*program, false));
+
+  // The close button ends the program.
+  Click(right - 16, top + 8);
   EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
 }
 
@@ -603,10 +830,10 @@ TEST_F(ProgramTest, TheDemoLoginShowsAPictureTheProgramServes) {
   auto program = Start();
   const std::string window = FindWindow(*program);
   ASSERT_FALSE(window.empty()) << program->Output();
-  ASSERT_TRUE(WaitForGeometry(window, 169, -65, 1028, 898));
+  ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
   RunFor(1500);
   // "演示登录", at the top right of the demo portal.
-  XdoTool({"mousemove", "1108", "75", "click", "1"});
+  Click(1108, 141);
   const std::string cache = m_root / "home/Documents/Orvane/head.ic";
   EXPECT_TRUE(RunUntil([&] { return !ReadFile(cache).empty(); })) << "no picture was downloaded";
   EXPECT_EQ(ReadFile(cache).substr(1, 3), "PNG");

@@ -49,20 +49,21 @@ TEST_F(MainWindowTest, StartsWithTheHomeTabShowingThePortal) {
   EXPECT_EQ(m_server.RequestCount("/portal"), 1);
 }
 
+// The test session's screen: 1366 × 768 with a 24-pixel tray panel at the
+// bottom. The window is centred across and as tall as the work area.
+constexpr CRect kFirst{169, 0, 1028, 744};
+
 TEST_F(MainWindowTest, LaysOutTheBarsAndThePageArea) {
-  const CRect screen = Screen::PrimaryGeometry();
-  const CRect first{screen.width / 2 - 514, screen.height / 2 - 449, 1028, 898};
-  ASSERT_TRUE(WaitForWindowRect(first)) << WindowRect(m_dlg->GetWindow());
+  ASSERT_TRUE(WaitForWindowRect(kFirst)) << WindowRect(m_dlg->GetWindow());
   // Inside the 2-pixel border.
-  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 798; }));
+  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 644; }));
   EXPECT_EQ(Allocation(m_dlg->CaptionBar().GetWidget()), (CRect{2, 2, 1024, 60}));
-  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{2, 62, 1024, 798}));
-  EXPECT_EQ(Allocation(m_dlg->BottomBar().GetWidget()), (CRect{2, 860, 1024, 36}));
+  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{2, 62, 1024, 644}));
+  EXPECT_EQ(Allocation(m_dlg->BottomBar().GetWidget()), (CRect{2, 706, 1024, 36}));
 }
 
 TEST_F(MainWindowTest, FullScreenTakesTheWorkAreaAndGivesTheRectangleBack) {
-  const CRect screen = Screen::PrimaryGeometry();
-  const CRect first{screen.width / 2 - 514, screen.height / 2 - 449, 1028, 898};
+  const CRect first = kFirst;
   ASSERT_TRUE(WaitForWindowRect(first)) << WindowRect(m_dlg->GetWindow());
   const CRect work = Screen::PrimaryWorkArea();
 
@@ -87,8 +88,8 @@ TEST_F(MainWindowTest, FullScreenTakesTheWorkAreaAndGivesTheRectangleBack) {
   EXPECT_FALSE(m_dlg->CaptionBar().IsMaximised());
   ASSERT_TRUE(WaitForWindowRect(first)) << WindowRect(m_dlg->GetWindow());
   EXPECT_TRUE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
-  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 798; }));
-  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{2, 62, 1024, 798}));
+  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 644; }));
+  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{2, 62, 1024, 644}));
 }
 
 TEST_F(MainWindowTest, LeavingFullScreenKeepsAMaximisedWindowMaximised) {

@@ -9,28 +9,44 @@ namespace {
 
 struct PlacementCase {
   const char* name;
-  int screenWidth;
-  int screenHeight;
-  CPoint expected;
+  CRect screen;
+  CRect workArea;
+  CRect expected;
+  CPoint minimum;
 
   friend void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class InitialPositionTest : public testing::TestWithParam<PlacementCase> {};
+class InitialRectTest : public testing::TestWithParam<PlacementCase> {};
 
-TEST_P(InitialPositionTest, CentresTheFixedSizeOnThePrimaryScreen) {
+TEST_P(InitialRectTest, CentresTheFixedSizeAndKeepsItInsideTheWorkArea) {
   const PlacementCase& c = GetParam();
-  EXPECT_EQ(MainWindowLayout::InitialPosition(c.screenWidth, c.screenHeight), c.expected);
+  EXPECT_EQ(MainWindowLayout::InitialRect(c.screen, c.workArea), c.expected);
+  EXPECT_EQ(MainWindowLayout::MinimumSize(c.workArea), c.minimum);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Screens, InitialPositionTest,
-    testing::Values(PlacementCase{"Laptop1366x768", 1366, 768, {169, -65}},
-                    PlacementCase{"Small800x600", 800, 600, {-114, -149}},
-                    PlacementCase{"FullHd", 1920, 1080, {446, 91}},
-                    PlacementCase{"ExactlyTheWindow", 1028, 898, {0, 0}},
-                    // Each half is rounded toward zero before the offset.
-                    PlacementCase{"OddSizes", 1025, 769, {-2, -65}}),
+    Screens, InitialRectTest,
+    testing::Values(
+        // Where the window fits, it is centred on the screen, panels or not.
+        PlacementCase{"FullHd", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, {446, 91, 1028, 898}, {1028, 898}},
+        PlacementCase{"FullHdWithAPanel", {0, 0, 1920, 1080}, {0, 0, 1920, 1050}, {446, 91, 1028, 898}, {1028, 898}},
+        PlacementCase{"ExactlyTheWindow", {0, 0, 1028, 898}, {0, 0, 1028, 898}, {0, 0, 1028, 898}, {1028, 898}},
+        // Too low: as tall as the work area, from its top.
+        PlacementCase{"Laptop1366x768", {0, 0, 1366, 768}, {0, 0, 1366, 768}, {169, 0, 1028, 768}, {1028, 768}},
+        PlacementCase{"LaptopWithABottomPanel", {0, 0, 1366, 768}, {0, 0, 1366, 744}, {169, 0, 1028, 744},
+                      {1028, 744}},
+        PlacementCase{"LaptopWithATopPanel", {0, 0, 1366, 768}, {0, 27, 1366, 741}, {169, 27, 1028, 741},
+                      {1028, 741}},
+        // Too narrow only: as wide as the work area, from its left edge.
+        PlacementCase{"TallAndNarrow", {0, 0, 1000, 1200}, {48, 0, 952, 1200}, {48, 151, 952, 898}, {952, 898}},
+        // Both.
+        PlacementCase{"Small800x600", {0, 0, 800, 600}, {0, 0, 800, 600}, {0, 0, 800, 600}, {800, 600}},
+        // A primary monitor right of another one.
+        PlacementCase{"SecondMonitor", {1920, 0, 1366, 768}, {1920, 0, 1366, 744}, {2089, 0, 1028, 744},
+                      {1028, 744}},
+        // Each half is rounded toward zero before the offset.
+        PlacementCase{"OddSizes", {0, 0, 1029, 1001}, {0, 0, 1029, 1001}, {0, 51, 1028, 898}, {1028, 898}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LayoutCase {
