@@ -54,6 +54,42 @@ void SendMoveResize(GdkWindow* gdkWindow, const CRect& rect) {
   XFlush(display);
 }
 
+// GTK asks the window manager for its own idea of the window's size and
+// place again at its next layout (the hints changed), and that request can
+// land after the program's own, at any time on a loaded machine. For a
+// short while after a placement, every report of the window elsewhere
+// sends the placement again, so the last word is the program's.
+struct Insisting {
+  CRect rect;
+  gint64 until = 0;
+  int resends = 0;
+};
+constexpr const char* kInsistingKey = "orvane-insisting-placement";
+constexpr gint64 kInsistMicroseconds = 700 * 1000;
+constexpr int kMaxResends = 6;
+
+gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer) {
+  auto* insisting = static_cast<Insisting*>(g_object_get_data(G_OBJECT(widget), kInsistingKey));
+  if (!insisting || g_get_monotonic_time() > insisting->until || insisting->resends >= kMaxResends) return FALSE;
+  const CRect now{event->x, event->y, event->width, event->height};
+  if (now == insisting->rect) return FALSE;
+  if (GdkWindow* gdkWindow = gtk_widget_get_window(widget)) {
+    ++insisting->resends;
+    SendMoveResize(gdkWindow, insisting->rect);
+  }
+  return FALSE;
+}
+
+void Insist(GtkWindow* window, const CRect& rect) {
+  auto* insisting = static_cast<Insisting*>(g_object_get_data(G_OBJECT(window), kInsistingKey));
+  if (!insisting) {
+    insisting = new Insisting;
+    g_object_set_data_full(G_OBJECT(window), kInsistingKey, insisting, [](gpointer p) { delete static_cast<Insisting*>(p); });
+    g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), nullptr);
+  }
+  *insisting = Insisting{rect, g_get_monotonic_time() + kInsistMicroseconds, 0};
+}
+
 }  // namespace
 
 namespace WindowPlacement {
@@ -89,38 +125,7 @@ void Set(GtkWindow* window, const CRect& rect) {
     return;
   }
   SendMoveResize(gdkWindow, rect);
-  // GTK asks the window manager for its own size and place again with its
-  // next layout (the hints changed); the move is sent once more after that,
-  // so the last word is this one.
-  // Only the latest placement is sent again.
-  constexpr const char* kLatestKey = "orvane-latest-placement";
-  const guint latest = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(gdkWindow), kLatestKey)) + 1;
-  g_object_set_data(G_OBJECT(gdkWindow), kLatestKey, GUINT_TO_POINTER(latest));
-  struct Again {
-    GWeakRef window;
-    CRect rect;
-    guint placement;
-  };
-  auto* again = new Again{{}, rect, latest};
-  g_weak_ref_init(&again->window, gdkWindow);
-  g_timeout_add_full(
-      G_PRIORITY_DEFAULT, 50,
-      [](gpointer data) {
-        auto* later = static_cast<Again*>(data);
-        if (gpointer target = g_weak_ref_get(&later->window)) {
-          if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(target), "orvane-latest-placement")) == later->placement) {
-            SendMoveResize(GDK_WINDOW(target), later->rect);
-          }
-          g_object_unref(target);
-        }
-        return G_SOURCE_REMOVE;
-      },
-      again,
-      [](gpointer data) {
-        auto* later = static_cast<Again*>(data);
-        g_weak_ref_clear(&later->window);
-        delete later;
-      });
+  Insist(window, rect);
 }
 
 }  // namespace WindowPlacement

@@ -168,7 +168,9 @@ class ProgramTest : public testing::Test {
     run.program = Start(args, DisplayEnv(run.display));
     run.window = FindWindow(*run.program, run.display);
     EXPECT_FALSE(run.window.empty()) << run.program->Output();
-    if (!run.window.empty()) EXPECT_TRUE(WaitForGeometry(run.window, 286, 51, 1028, 898, run.display));
+    if (!run.window.empty()) {
+      EXPECT_TRUE(WaitForGeometry(run.window, 286, 51, 1028, 898, run.display));
+    }
     return run;
   }
 
