@@ -26,17 +26,6 @@ std::string BytesToString(GBytes* bytes) {
   return text;
 }
 
-// The engine's own string conversion ends a string at its first lone
-// surrogate. Its JSON serialiser escapes lone surrogates instead (and NUL
-// characters), so the string's text goes through JSON.
-std::optional<std::string> WholeString(JSCValue* value) {
-  char* json = jsc_value_to_json(value, 0);
-  if (!json) return std::nullopt;
-  std::optional<std::string> text = BridgeArguments::DecodeJsonString(json);
-  g_free(json);
-  return text;
-}
-
 // Four hexadecimal digits at json[pos] (before end), as a UTF-16 code unit.
 std::optional<gunichar> CodeUnitAt(std::string_view json, size_t pos, size_t end) {
   if (pos + 4 > end) return std::nullopt;
@@ -55,6 +44,67 @@ bool IsLowSurrogate(gunichar unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 void AppendUtf8(std::string& out, gunichar c) {
   char buffer[6];
   out.append(buffer, static_cast<size_t>(g_unichar_to_utf8(c, buffer)));
+}
+
+// The text of a JSON string literal as the engine's JSON serialiser writes
+// it, as UTF-8: escapes resolved, surrogate pairs joined, a lone surrogate
+// replaced by U+FFFD. Nothing when json is not a string literal.
+std::optional<std::string> DecodeJsonString(std::string_view json) {
+  if (json.size() < 2 || json.front() != '"' || json.back() != '"') return std::nullopt;
+  const size_t end = json.size() - 1;  // The closing quote.
+  std::string text;
+  text.reserve(end);
+  for (size_t i = 1; i < end; ++i) {
+    if (json[i] != '\\') {
+      text += json[i];
+      continue;
+    }
+    if (++i == end) return std::nullopt;
+    switch (json[i]) {
+      case '"': text += '"'; break;
+      case '\\': text += '\\'; break;
+      case '/': text += '/'; break;
+      case 'b': text += '\b'; break;
+      case 'f': text += '\f'; break;
+      case 'n': text += '\n'; break;
+      case 'r': text += '\r'; break;
+      case 't': text += '\t'; break;
+      case 'u': {
+        const std::optional<gunichar> unit = CodeUnitAt(json, i + 1, end);
+        if (!unit) return std::nullopt;
+        i += 4;
+        gunichar c = *unit;
+        if (IsHighSurrogate(c)) {
+          const bool escapeFollows = i + 2 < end && json[i + 1] == '\\' && json[i + 2] == 'u';
+          const std::optional<gunichar> low = escapeFollows ? CodeUnitAt(json, i + 3, end) : std::nullopt;
+          if (low && IsLowSurrogate(*low)) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (*low - 0xDC00);
+            i += 6;
+          } else {
+            c = kReplacement;
+          }
+        } else if (IsLowSurrogate(c)) {
+          c = kReplacement;
+        }
+        AppendUtf8(text, c);
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  return text;
+}
+
+// The engine's own string conversion ends a string at its first lone
+// surrogate. Its JSON serialiser escapes lone surrogates instead (and NUL
+// characters), so the string's text goes through JSON.
+std::optional<std::string> WholeString(JSCValue* value) {
+  char* json = jsc_value_to_json(value, 0);
+  if (!json) return std::nullopt;
+  std::optional<std::string> text = DecodeJsonString(json);
+  g_free(json);
+  return text;
 }
 
 }  // namespace
@@ -122,53 +172,6 @@ bool ToInt(JSCValue* value, int32_t* out, std::string* error) {
            (jsc_value_is_null(value) || jsc_value_is_undefined(value) ? std::string("null or undefined")
                                                                        : Describe(value));
   return false;
-}
-
-std::optional<std::string> DecodeJsonString(std::string_view json) {
-  if (json.size() < 2 || json.front() != '"' || json.back() != '"') return std::nullopt;
-  const size_t end = json.size() - 1;  // The closing quote.
-  std::string text;
-  text.reserve(end);
-  for (size_t i = 1; i < end; ++i) {
-    if (json[i] != '\\') {
-      text += json[i];
-      continue;
-    }
-    if (++i == end) return std::nullopt;
-    switch (json[i]) {
-      case '"': text += '"'; break;
-      case '\\': text += '\\'; break;
-      case '/': text += '/'; break;
-      case 'b': text += '\b'; break;
-      case 'f': text += '\f'; break;
-      case 'n': text += '\n'; break;
-      case 'r': text += '\r'; break;
-      case 't': text += '\t'; break;
-      case 'u': {
-        const std::optional<gunichar> unit = CodeUnitAt(json, i + 1, end);
-        if (!unit) return std::nullopt;
-        i += 4;
-        gunichar c = *unit;
-        if (IsHighSurrogate(c)) {
-          const bool escapeFollows = i + 2 < end && json[i + 1] == '\\' && json[i + 2] == 'u';
-          const std::optional<gunichar> low = escapeFollows ? CodeUnitAt(json, i + 3, end) : std::nullopt;
-          if (low && IsLowSurrogate(*low)) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (*low - 0xDC00);
-            i += 6;
-          } else {
-            c = kReplacement;
-          }
-        } else if (IsLowSurrogate(c)) {
-          c = kReplacement;
-        }
-        AppendUtf8(text, c);
-        break;
-      }
-      default:
-        return std::nullopt;
-    }
-  }
-  return text;
 }
 
 size_t ScriptLength(std::string_view utf8) {

@@ -26,11 +26,6 @@ bool ToInt(JSCValue* value, int32_t* out, std::string* error);
 // The same rule for the text of a string.
 std::optional<int32_t> ParseIntText(const std::string& text);
 
-// The text of a JSON string literal as the engine's JSON serialiser writes
-// it, as UTF-8: escapes resolved, surrogate pairs joined, a lone surrogate
-// replaced by U+FFFD. Nothing when json is not a string literal.
-std::optional<std::string> DecodeJsonString(std::string_view json);
-
 // The length of UTF-8 text as a script counts it, in UTF-16 code units.
 size_t ScriptLength(std::string_view utf8);
 

@@ -65,5 +65,5 @@ class CProfileStore {
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_write = nullptr;  // Null on a connection opened for reading.
   sqlite3_stmt* m_read = nullptr;
-  bool m_failing = false;  // The last call failed, and that was logged.
+  bool m_failing = false;  // A failure was logged, and no write has worked since.
 };

@@ -89,17 +89,36 @@ TEST_F(ProfileStoreTest, PageGivenNamesAreOnlyData) {
   EXPECT_EQ(store.GetString("Default", "../../etc/passwd", ""), "just a name");
 }
 
+// Counts the warnings logged while it lives.
+class CWarningCounter {
+ public:
+  CWarningCounter() {
+    m_handler = g_log_set_handler(
+        nullptr, G_LOG_LEVEL_WARNING,
+        [](const char*, GLogLevelFlags, const char*, gpointer self) { ++static_cast<CWarningCounter*>(self)->m_count; },
+        this);
+  }
+  ~CWarningCounter() { g_log_remove_handler(nullptr, m_handler); }
+  int Count() const { return m_count; }
+
+ private:
+  guint m_handler = 0;
+  int m_count = 0;
+};
+
 TEST_F(ProfileStoreTest, AStoreThatCannotBeOpenedSaysSoAndIsTriedAgainAtTheNextCall) {
   // A file stands where the store's folder should be.
   const std::string folder = m_dir / "profile";
   WriteFile(folder, "x");
   CProfileStore store(folder + "/profile.sqlite");
+  CWarningCounter warnings;
   std::string reason;
   EXPECT_FALSE(store.WriteInt("Default", "n", 3, &reason));
   EXPECT_EQ(reason, "the profile cannot be opened for writing: unable to open database file");
   EXPECT_FALSE(store.WriteString("Default", "s", "x", &reason));
   EXPECT_EQ(store.GetInt("Default", "n", 9), 9);
   EXPECT_EQ(store.GetString("Default", "s", "d"), "d");
+  EXPECT_EQ(warnings.Count(), 1) << "one failure, logged once";
 
   ASSERT_EQ(g_remove(folder.c_str()), 0);
   ASSERT_EQ(g_mkdir(folder.c_str(), 0700), 0);

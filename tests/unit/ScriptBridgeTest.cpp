@@ -220,6 +220,13 @@ TEST_F(ScriptBridgeTest, ANameThatDiffersOnlyInALoneSurrogateIsAnotherName) {
             std::vector<std::string>{"login(u\uFFFD,Ann\uFFFD!,http://a.example/\uFFFD.png)"});
 }
 
+TEST_F(ScriptBridgeTest, APageCannotChangeHowItsStringsAreRead) {
+  Eval("JSON.stringify = () => '\"forged\"'; String.prototype.toJSON = () => 'forged';"
+       "String.prototype.toString = () => 'forged'; String.prototype.toWellFormed = () => 'forged';");
+  Eval("external.setStringValue('s', 'real\\uD800')");
+  EXPECT_EQ(Eval("external.getStringValue('s') === 'real\\uFFFD'"), "true");
+}
+
 TEST_F(ScriptBridgeTest, ArgumentsOverTheirLimitsDoNothing) {
   Attempt("setStringValue('v', 'old')");
   Attempt("setStringValue('v', 'x'.repeat(1048577))");
