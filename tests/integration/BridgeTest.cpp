@@ -1,5 +1,3 @@
-#include <glib/gstdio.h>
-
 #include "AppFolders.h"
 #include "MainLoop.h"
 #include "PageFixture.h"
@@ -165,10 +163,6 @@ TEST_F(BridgeTest, ValuesWrittenByOnePageAreReadByAnotherAtOnceAndAfterARestart)
   EXPECT_EQ(RunScript(later.GetWebView(), "external.getIntValue('visits')"), "20");
   EXPECT_EQ(RunScript(later.GetWebView(), "external.getStringValue('sourceIconUrl')"), "http://a.example/b.png");
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(BridgeTest, SandboxedFramesOfATrustedAddressHaveNoBridgeInATrustedPage) {
   m_server.AddPage("/top", std::string("<title>top</title>") + kCollect +
