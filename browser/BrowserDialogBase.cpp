@@ -163,18 +163,23 @@ gboolean CBrowserDialogBase::OnUserMessage(WebKitWebView*, WebKitUserMessage* me
     return TRUE;
   }
   // The script bridge's forwarding methods. Pages never reach the main
-  // window when the page has no owner.
+  // window when the page has no owner. Each is answered once it has been
+  // acted on: the page counts its unanswered calls and refuses more while
+  // too many wait. The answer uses only the message, which outlives this
+  // page should the call have closed it.
   IBrowserHost* host = self->m_pMainDlg;
+  bool forwarded = true;
   if (g_strcmp0(name, MessageNames::kLogin) == 0 && Is(params, "(msmsms)")) {
     if (host) host->OnUserLogin(MaybeStringAt(params, 0), MaybeStringAt(params, 1), MaybeStringAt(params, 2));
-    return TRUE;
-  }
-  if (g_strcmp0(name, MessageNames::kLogout) == 0) {
+  } else if (g_strcmp0(name, MessageNames::kLogout) == 0) {
     if (host) host->OnUserLogout();
-    return TRUE;
-  }
-  if (g_strcmp0(name, MessageNames::kOpenGame) == 0 && Is(params, "(ms)")) {
+  } else if (g_strcmp0(name, MessageNames::kOpenGame) == 0 && Is(params, "(ms)")) {
     if (host) host->OpenGame(MaybeStringAt(params, 0).value_or(std::string()));
+  } else {
+    forwarded = false;
+  }
+  if (forwarded) {
+    webkit_user_message_send_reply(message, webkit_user_message_new(name, nullptr));
     return TRUE;
   }
   g_warning("Unknown message \"%s\" from a web process", name);

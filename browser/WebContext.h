@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GObjectRef.h"
+#include "GameAddress.h"
 #include "TrustedOrigins.h"
 
 // The web engine's shared state for every page of the program: where its web
@@ -14,7 +15,7 @@
 class CWebContext {
  public:
   // Scheme of the demo portal built into the program.
-  static constexpr const char* kPortalScheme = "orvane";
+  static constexpr const char* kPortalScheme = GameAddress::kPortalScheme;
 
   CWebContext(const CTrustedOrigins& trustedOrigins, const std::string& extensionDir);
   ~CWebContext();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BridgeArguments.h"
+#include "GameAddress.h"
 #include "PrivateIni.h"
 #include "ProfileStore.h"
 
@@ -12,11 +13,22 @@ namespace {
 
 constexpr const char* kSection = "Default";
 
-enum class Param { String, Int };
+struct Param {
+  enum class Type { String, Int } type;
+  size_t maxLength;  // Strings only.
+  const char* what;
+};
+
+constexpr Param kKey{Param::Type::String, BridgeLimits::kKey, "the key"};
+constexpr Param kUserId{Param::Type::String, BridgeLimits::kUserText, "the user id"};
+constexpr Param kDisplayName{Param::Type::String, BridgeLimits::kUserText, "the display name"};
+constexpr Param kAddress{Param::Type::String, BridgeLimits::kAddress, "the address"};
+constexpr Param kValue{Param::Type::String, BridgeLimits::kValue, "the value"};
+constexpr Param kInt{Param::Type::Int, 0, "the value"};
 
 struct None {};
 struct Failure {
-  std::string message;
+  std::string message;  // Thrown as an Error, after the method's name.
 };
 using Result = std::variant<None, int32_t, std::string, Failure>;
 using Arg = std::variant<BridgeArguments::StringArg, int32_t>;
@@ -26,10 +38,20 @@ struct MethodContext {
   CBridgeStores stores;
 };
 
-const std::string& Str(const std::vector<Arg>& args, size_t i, std::string& storage) {
-  const auto& value = std::get<BridgeArguments::StringArg>(args[i]);
-  storage = value.value_or(std::string());
-  return storage;
+const BridgeArguments::StringArg& StrArg(const std::vector<Arg>& args, size_t i) {
+  return std::get<BridgeArguments::StringArg>(args[i]);
+}
+
+std::string Str(const std::vector<Arg>& args, size_t i) { return StrArg(args, i).value_or(std::string()); }
+
+Result Forwarded(bool accepted) {
+  if (accepted) return None{};
+  return Failure{"too many earlier calls of this page still wait for the program; this one was refused"};
+}
+
+Result Stored(bool stored, const std::string& reason) {
+  if (stored) return None{};
+  return Failure{"the value was not stored: " + reason};
 }
 
 struct Method {
@@ -41,61 +63,57 @@ struct Method {
 // In the order of the dispatch table; each name is called as a method of
 // window.external.
 const Method kMethods[] = {
-    {"OnLogin", {Param::String, Param::String, Param::String},
+    {"OnLogin", {kUserId, kDisplayName, kAddress},
      [](MethodContext& c, const std::vector<Arg>& a) -> Result {
-       const auto& avatar = std::get<BridgeArguments::StringArg>(a[2]);
-       c.forwarder->OnLogin(std::get<BridgeArguments::StringArg>(a[0]), std::get<BridgeArguments::StringArg>(a[1]),
-                            avatar);
+       if (!c.forwarder->OnLogin(StrArg(a, 0), StrArg(a, 1), StrArg(a, 2))) return Forwarded(false);
        // The login itself has been handed on; a missing picture address is
        // still the caller's error.
-       if (!avatar) return Failure{"OnLogin: the avatar address is null"};
+       if (!StrArg(a, 2)) return Failure{"the avatar address is null"};
        return None{};
      }},
     {"OnLogout", {},
-     [](MethodContext& c, const std::vector<Arg>&) -> Result {
-       c.forwarder->OnLogout();
-       return None{};
-     }},
-    {"OnOpenNewGame", {Param::String},
+     [](MethodContext& c, const std::vector<Arg>&) -> Result { return Forwarded(c.forwarder->OnLogout()); }},
+    {"OnOpenNewGame", {kAddress},
      [](MethodContext& c, const std::vector<Arg>& a) -> Result {
-       c.forwarder->OnOpenNewGame(std::get<BridgeArguments::StringArg>(a[0]));
-       return None{};
+       const BridgeArguments::StringArg& address = StrArg(a, 0);
+       if (address && !GameAddress::MayOpen(*address)) {
+         return Failure{"\"" + GameAddress::SchemeOf(*address) +
+                        ":\" addresses are not opened as games; only http, https and " +
+                        GameAddress::kPortalScheme + " addresses are"};
+       }
+       return Forwarded(c.forwarder->OnOpenNewGame(address));
      }},
-    {"setIntValue", {Param::String, Param::Int},
+    {"setIntValue", {kKey, kInt},
      [](MethodContext& c, const std::vector<Arg>& a) -> Result {
-       std::string key;
-       c.stores.profile->WriteInt(kSection, Str(a, 0, key), std::get<int32_t>(a[1]));
-       return None{};
+       std::string reason;
+       const bool stored = c.stores.profile->WriteInt(kSection, Str(a, 0), std::get<int32_t>(a[1]), &reason);
+       return Stored(stored, reason);
      }},
-    {"setStringValue", {Param::String, Param::String},
+    {"setStringValue", {kKey, kValue},
      [](MethodContext& c, const std::vector<Arg>& a) -> Result {
-       std::string key, value;
-       c.stores.profile->WriteString(kSection, Str(a, 0, key), Str(a, 1, value));
-       return None{};
+       std::string reason;
+       const bool stored = c.stores.profile->WriteString(kSection, Str(a, 0), Str(a, 1), &reason);
+       return Stored(stored, reason);
      }},
-    {"getIntValue", {Param::String},
+    {"getIntValue", {kKey},
      [](MethodContext& c, const std::vector<Arg>& a) -> Result {
-       std::string key;
-       return c.stores.profile->GetInt(kSection, Str(a, 0, key), 0);
+       return c.stores.profile->GetInt(kSection, Str(a, 0), 0);
      }},
-    {"getStringValue", {Param::String},
+    {"getStringValue", {kKey},
      [](MethodContext& c, const std::vector<Arg>& a) -> Result {
-       std::string key;
-       return c.stores.profile->GetString(kSection, Str(a, 0, key), std::string());
+       return c.stores.profile->GetString(kSection, Str(a, 0), std::string());
      }},
     {"getInviteCode", {},
      [](MethodContext& c, const std::vector<Arg>&) -> Result {
        return PrivateIni::ReadString(c.stores.privateIniPath, kSection, "inv");
      }},
-    {"getPrivateIntValue", {Param::String},
+    {"getPrivateIntValue", {kKey},
      [](MethodContext& c, const std::vector<Arg>& a) -> Result {
-       std::string key;
-       return PrivateIni::ReadInt(c.stores.privateIniPath, kSection, Str(a, 0, key), 0);
+       return PrivateIni::ReadInt(c.stores.privateIniPath, kSection, Str(a, 0), 0);
      }},
-    {"getPrivateStringValue", {Param::String},
+    {"getPrivateStringValue", {kKey},
      [](MethodContext& c, const std::vector<Arg>& a) -> Result {
-       std::string key;
-       return PrivateIni::ReadString(c.stores.privateIniPath, kSection, Str(a, 0, key));
+       return PrivateIni::ReadString(c.stores.privateIniPath, kSection, Str(a, 0));
      }},
 };
 
@@ -109,7 +127,7 @@ JSCValue* Throw(JSCContext* context, const char* kind, const std::string& messag
   return jsc_value_new_undefined(context);
 }
 
-JSCValue* ToScript(JSCContext* context, const Result& result) {
+JSCValue* ToScript(JSCContext* context, const std::string& name, const Result& result) {
   if (std::holds_alternative<int32_t>(result)) return jsc_value_new_number(context, std::get<int32_t>(result));
   if (std::holds_alternative<std::string>(result)) {
     const std::string& text = std::get<std::string>(result);
@@ -118,8 +136,37 @@ JSCValue* ToScript(JSCContext* context, const Result& result) {
     g_bytes_unref(bytes);
     return value;
   }
-  if (std::holds_alternative<Failure>(result)) return Throw(context, "Error", std::get<Failure>(result).message);
+  if (std::holds_alternative<Failure>(result)) {
+    return Throw(context, "Error", name + ": " + std::get<Failure>(result).message);
+  }
   return jsc_value_new_null(context);
+}
+
+// Why an argument was not taken: the kind of error thrown and its text.
+struct Refusal {
+  const char* kind;
+  std::string message;
+};
+
+// Converts value into args, or says why it cannot be taken.
+std::optional<Refusal> Convert(JSCValue* value, const Param& param, std::vector<Arg>& args) {
+  std::string error;
+  if (param.type == Param::Type::Int) {
+    int32_t number = 0;
+    if (!BridgeArguments::ToInt(value, &number, &error)) return Refusal{"TypeError", error};
+    args.emplace_back(number);
+    return std::nullopt;
+  }
+  BridgeArguments::StringArg text;
+  if (!BridgeArguments::ToString(value, &text, &error)) return Refusal{"TypeError", error};
+  const size_t length = text ? BridgeArguments::ScriptLength(*text) : 0;
+  if (length > param.maxLength) {
+    return Refusal{"RangeError", std::string(param.what) + " is " + std::to_string(length) +
+                                     " characters long; at most " + std::to_string(param.maxLength) +
+                                     " are taken"};
+  }
+  args.emplace_back(std::move(text));
+  return std::nullopt;
 }
 
 JSCValue* Call(GPtrArray* jsArgs, gpointer data) {
@@ -135,20 +182,11 @@ JSCValue* Call(GPtrArray* jsArgs, gpointer data) {
   std::vector<Arg> args;
   for (guint i = 0; i < jsArgs->len; ++i) {
     auto* value = static_cast<JSCValue*>(g_ptr_array_index(jsArgs, i));
-    std::string error;
-    bool converted = false;
-    if (method.params[i] == Param::String) {
-      BridgeArguments::StringArg text;
-      converted = BridgeArguments::ToString(value, &text, &error);
-      args.emplace_back(std::move(text));
-    } else {
-      int32_t number = 0;
-      converted = BridgeArguments::ToInt(value, &number, &error);
-      args.emplace_back(number);
+    if (std::optional<Refusal> refusal = Convert(value, method.params[i], args)) {
+      return Throw(context, refusal->kind, name + ", argument " + std::to_string(i + 1) + ": " + refusal->message);
     }
-    if (!converted) return Throw(context, "TypeError", name + ", argument " + std::to_string(i + 1) + ": " + error);
   }
-  return ToScript(context, method.run(bound->context, args));
+  return ToScript(context, name, method.run(bound->context, args));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "MessageNames.h"
+#include "PageForwarder.h"
 #include "ProfileStore.h"
 #include "ScriptBridge.h"
 #include "TrustedOrigins.h"
@@ -39,31 +40,6 @@ void SendToView(guint64 pageId, const char* name, GVariant* parameters) {
   webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, parameters), nullptr, nullptr, nullptr);
 }
 
-GVariant* MaybeString(const std::optional<std::string>& value) {
-  return g_variant_new_maybe(G_VARIANT_TYPE_STRING, value ? g_variant_new_string(value->c_str()) : nullptr);
-}
-
-// Hands the forwarding methods to the program as messages of the page's
-// view; messages of one page arrive in the order they were sent.
-class CPageForwarder : public IBridgeForwarder {
- public:
-  explicit CPageForwarder(guint64 pageId) : m_pageId(pageId) {}
-
-  void OnLogin(const std::optional<std::string>& userId, const std::optional<std::string>& displayName,
-               const std::optional<std::string>& avatarUrl) override {
-    GVariant* items[] = {MaybeString(userId), MaybeString(displayName), MaybeString(avatarUrl)};
-    SendToView(m_pageId, MessageNames::kLogin, g_variant_new_tuple(items, 3));
-  }
-  void OnLogout() override { SendToView(m_pageId, MessageNames::kLogout, nullptr); }
-  void OnOpenNewGame(const std::optional<std::string>& address) override {
-    GVariant* items[] = {MaybeString(address)};
-    SendToView(m_pageId, MessageNames::kOpenGame, g_variant_new_tuple(items, 1));
-  }
-
- private:
-  const guint64 m_pageId;
-};
-
 void ReportDocumentCompleted(const char* title, gpointer pageIdPointer) {
   const auto pageId = static_cast<guint64>(GPOINTER_TO_SIZE(pageIdPointer));
   SendToView(pageId, MessageNames::kDocumentCompleted, g_variant_new("(s)", title ? title : ""));
@@ -89,12 +65,42 @@ void WatchLoading(WebKitWebPage* page, WebKitFrame* frame) {
   g_object_unref(context);
 }
 
-void PublishExternal(WebKitWebPage* page, WebKitFrame* frame) {
+// The serialised security origin of the frame's new document, read in the
+// program's own script world, where no script of the page can change what
+// it reads: "null" for an opaque origin (a sandboxed frame, a data:
+// document).
+std::string DocumentOrigin(WebKitFrame* frame) {
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, State().chromeWorld);
+  if (!context) return {};
+  std::string origin;
+  JSCValue* value = jsc_context_evaluate(context, "self.origin", -1);
+  if (JSCException* exception = jsc_context_get_exception(context)) {
+    g_warning("Cannot read a frame's origin: %s", jsc_exception_get_message(exception));
+    jsc_context_clear_exception(context);
+  } else if (value && jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    origin = text;
+    g_free(text);
+  }
+  if (value) g_object_unref(value);
+  g_object_unref(context);
+  return origin;
+}
+
+// A document is trusted when both its address and its security origin are:
+// a sandboxed frame that loads a trusted address has an opaque origin, and
+// frames that inherit a trusted origin (about:blank, srcdoc) have no
+// trusted address of their own.
+bool IsTrusted(WebKitFrame* frame) {
   const char* uri = webkit_frame_get_uri(frame);
-  if (!uri || !State().trustedOrigins.Contains(uri)) return;
+  return uri && State().trustedOrigins.Contains(uri) && State().trustedOrigins.ContainsOrigin(DocumentOrigin(frame));
+}
+
+void PublishExternal(WebKitWebPage* page, WebKitFrame* frame) {
+  if (!IsTrusted(frame)) return;
   JSCContext* context = webkit_frame_get_js_context(frame);
-  JSCValue* external = CreateExternalObject(
-      context, std::make_shared<CPageForwarder>(webkit_web_page_get_id(page)), State().stores);
+  JSCValue* external =
+      CreateExternalObject(context, std::make_shared<CPageForwarder>(State().extension, page), State().stores);
   JSCValue* window = jsc_context_get_global_object(context);
   jsc_value_object_define_property_data(window, "external", JSC_VALUE_PROPERTY_CONFIGURABLE, external);
   g_object_unref(window);

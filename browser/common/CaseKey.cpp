@@ -3,7 +3,10 @@
 #include <glib.h>
 
 std::string CaseKey(std::string_view name) {
-  char* valid = g_utf8_make_valid(name.data(), static_cast<gssize>(name.size()));
+  // A copy, so an empty name (whose view may hold no pointer at all) is an
+  // empty C string like any other.
+  const std::string text(name);
+  char* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
   char* folded = g_utf8_casefold(valid, -1);
   char* normal = g_utf8_normalize(folded, -1, G_NORMALIZE_DEFAULT);
   std::string key = normal ? normal : folded;

@@ -10,7 +10,9 @@ namespace MessageNames {
 inline constexpr const char* kDocumentCompleted = "Page.DocumentCompleted";
 
 // Web process -> program, from window.external, in the order the scripts
-// called. Strings are maybe-strings: null stays distinct from empty.
+// called. Strings are maybe-strings: null stays distinct from empty. The
+// program answers each with a message without parameters once it has acted
+// on it.
 // "(msmsms)": user id, display name, avatar address.
 inline constexpr const char* kLogin = "Bridge.Login";
 // "()".

@@ -57,57 +57,89 @@ std::string CProfileStore::DefaultPath() {
 
 CProfileStore::CProfileStore(std::string path) : m_path(std::move(path)) {}
 
-CProfileStore::~CProfileStore() {
+CProfileStore::~CProfileStore() { Close(); }
+
+void CProfileStore::Close() {
   sqlite3_finalize(m_write);
   sqlite3_finalize(m_read);
+  m_write = m_read = nullptr;
   sqlite3_close(m_db);
+  m_db = nullptr;
 }
 
-void CProfileStore::LogError(const char* what) {
-  g_warning("Profile store %s: %s: %s", m_path.c_str(), what, m_db ? sqlite3_errmsg(m_db) : "cannot open");
+void CProfileStore::Failed(const char* what, const std::string& reason) {
+  // A page that keeps writing to a full disk would otherwise fill the log.
+  if (!m_failing) g_warning("Profile store %s: %s: %s", m_path.c_str(), what, reason.c_str());
+  m_failing = true;
 }
 
-bool CProfileStore::Open() {
-  if (m_db) return true;
-  if (m_failed) return false;
-  // Opened on first use; a failure is logged once and then every call gives
-  // its default.
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
-    LogError("open");
-    sqlite3_close(m_db);
-    m_db = nullptr;
-    m_failed = true;
-    return false;
+void CProfileStore::Succeeded() {
+  if (m_failing) g_message("Profile store %s: writing works again", m_path.c_str());
+  m_failing = false;
+}
+
+bool CProfileStore::Open(Access access, std::string* reason) {
+  if (m_db && (access == Access::Read || m_write)) return true;
+  // A connection that could only read is opened again for a write: its
+  // folder may have become writable since.
+  Close();
+  std::string whyNot;
+  if (OpenConnection(Mode::Write, &whyNot)) {
+    Succeeded();
+    return true;
   }
-  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-  // Write-ahead logging lets readers and writers of several processes work
-  // at once; a commit is durable against a killed process without syncing
-  // the disk on every write.
-  int result = SQLITE_OK;
-  for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
-    if (result == SQLITE_OK) result = ExecPatiently(m_db, sql);
+  Failed("cannot open for writing", whyNot);
+  if (reason) *reason = "the profile cannot be opened for writing: " + whyNot;
+  if (access == Access::Write) return false;
+  // Write-ahead logging needs a shared-memory file beside the database; in a
+  // folder where none can be made, the database is read as the file holds
+  // it.
+  return OpenConnection(Mode::Read, nullptr) || OpenConnection(Mode::ReadFileAsIs, nullptr);
+}
+
+bool CProfileStore::OpenConnection(Mode mode, std::string* reason) {
+  int flags = SQLITE_OPEN_FULLMUTEX;
+  std::string name = m_path;
+  switch (mode) {
+    case Mode::Write: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+    case Mode::Read: flags |= SQLITE_OPEN_READONLY; break;
+    case Mode::ReadFileAsIs: {
+      flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+      char* escaped = g_uri_escape_string(m_path.c_str(), "/", FALSE);
+      name = std::string("file:") + escaped + "?immutable=1";
+      g_free(escaped);
+      break;
+    }
   }
-  if (result == SQLITE_OK) result = sqlite3_prepare_v2(m_db, kWrite, -1, &m_write, nullptr);
+  int result = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
+  std::string error;
+  if (result == SQLITE_OK) {
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // SQLite opens a file it may not write for reading instead, silently.
+    if (mode == Mode::Write && sqlite3_db_readonly(m_db, "main") == 1) {
+      result = SQLITE_READONLY;
+      error = "the file or its folder is read-only";
+    }
+  }
+  if (mode == Mode::Write) {
+    // Write-ahead logging lets readers and writers of several processes
+    // work at once; a commit is durable against a killed process without
+    // syncing the disk on every write.
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
+      if (result == SQLITE_OK) result = ExecPatiently(m_db, sql);
+    }
+    if (result == SQLITE_OK) result = sqlite3_prepare_v2(m_db, kWrite, -1, &m_write, nullptr);
+  }
   if (result == SQLITE_OK) result = sqlite3_prepare_v2(m_db, kRead, -1, &m_read, nullptr);
-  if (result != SQLITE_OK) {
-    LogError("prepare");
-    sqlite3_finalize(m_write);
-    sqlite3_finalize(m_read);
-    m_write = m_read = nullptr;
-    sqlite3_close(m_db);
-    m_db = nullptr;
-    // A database still held by others is tried again on the next call; one
-    // that cannot be used at all is not.
-    m_failed = result != SQLITE_BUSY && result != SQLITE_LOCKED;
-    return false;
-  }
-  return true;
+  if (result == SQLITE_OK) return true;
+  if (reason) *reason = !error.empty() ? error : m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(result);
+  Close();
+  return false;
 }
 
-void CProfileStore::Write(const std::string& section, const std::string& name, Kind kind, int32_t number,
-                          const std::string& text) {
-  if (!Open()) return;
+bool CProfileStore::Write(const std::string& section, const std::string& name, Kind kind, int32_t number,
+                          const std::string& text, std::string* reason) {
+  if (!Open(Access::Write, reason)) return false;
   sqlite3_reset(m_write);
   sqlite3_clear_bindings(m_write);
   BindText(m_write, 1, CaseKey(section));
@@ -120,30 +152,42 @@ void CProfileStore::Write(const std::string& section, const std::string& name, K
   } else {
     BindText(m_write, 7, text);
   }
-  if (sqlite3_step(m_write) != SQLITE_DONE) LogError("write");
+  const bool stored = sqlite3_step(m_write) == SQLITE_DONE;
+  const std::string error = stored ? std::string() : sqlite3_errmsg(m_db);
   sqlite3_reset(m_write);
+  if (!stored) {
+    Failed("write", error);
+    if (reason) *reason = error;
+    return false;
+  }
+  Succeeded();
+  return true;
 }
 
-void CProfileStore::WriteInt(const std::string& section, const std::string& name, int32_t value) {
-  Write(section, name, Kind::Integer, value, {});
+bool CProfileStore::WriteInt(const std::string& section, const std::string& name, int32_t value,
+                             std::string* reason) {
+  return Write(section, name, Kind::Integer, value, {}, reason);
 }
 
-void CProfileStore::WriteString(const std::string& section, const std::string& name, const std::string& value) {
-  Write(section, name, Kind::String, 0, value);
+bool CProfileStore::WriteString(const std::string& section, const std::string& name, const std::string& value,
+                                std::string* reason) {
+  return Write(section, name, Kind::String, 0, value, reason);
 }
 
-int32_t CProfileStore::GetInt(const std::string& section, const std::string& name, int32_t def) {
-  if (!Open()) return def;
+bool CProfileStore::Find(const std::string& section, const std::string& name, Kind kind) {
+  if (!Open(Access::Read, nullptr)) return false;
   sqlite3_reset(m_read);
   BindText(m_read, 1, CaseKey(section));
   BindText(m_read, 2, CaseKey(name));
-  int32_t result = def;
   const int step = sqlite3_step(m_read);
-  if (step == SQLITE_ROW && sqlite3_column_int(m_read, 0) == static_cast<int>(Kind::Integer)) {
-    result = sqlite3_column_int(m_read, 1);
-  } else if (step != SQLITE_ROW && step != SQLITE_DONE) {
-    LogError("read");
-  }
+  if (step == SQLITE_ROW) return sqlite3_column_int(m_read, 0) == static_cast<int>(kind);
+  if (step != SQLITE_DONE) Failed("read", sqlite3_errmsg(m_db));
+  return false;
+}
+
+int32_t CProfileStore::GetInt(const std::string& section, const std::string& name, int32_t def) {
+  const int32_t result = Find(section, name, Kind::Integer) ? sqlite3_column_int(m_read, 1) : def;
+  // A statement left on its row would hold its read transaction open.
   sqlite3_reset(m_read);
   return result;
 }
@@ -153,17 +197,10 @@ std::string CProfileStore::GetString(const std::string& section, const std::stri
 }
 
 std::optional<std::string> CProfileStore::FindString(const std::string& section, const std::string& name) {
-  if (!Open()) return std::nullopt;
-  sqlite3_reset(m_read);
-  BindText(m_read, 1, CaseKey(section));
-  BindText(m_read, 2, CaseKey(name));
   std::optional<std::string> result;
-  const int step = sqlite3_step(m_read);
-  if (step == SQLITE_ROW && sqlite3_column_int(m_read, 0) == static_cast<int>(Kind::String)) {
+  if (Find(section, name, Kind::String)) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_read, 2));
     result = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(m_read, 2)));
-  } else if (step != SQLITE_ROW && step != SQLITE_DONE) {
-    LogError("read");
   }
   sqlite3_reset(m_read);
   return result;

@@ -14,8 +14,11 @@
 // so a reader in any process sees it at once, and a process killed at any
 // moment loses no write that had returned.
 //
-// Failures (an unreadable database, a lock held too long) are logged; reads
-// then give their defaults and writes change nothing.
+// The database is opened on first use. A database that cannot be opened is
+// tried again at the next call; one whose folder cannot be written is opened
+// for reading, so reads still give what was stored, and opened for writing
+// again at the next write. Reads that fail give their defaults; writes that
+// fail say so. The first failure of a run of failures is logged, once.
 class CProfileStore {
  public:
   // The store's file for this user: profile.sqlite in the program's folder
@@ -27,8 +30,12 @@ class CProfileStore {
   CProfileStore(const CProfileStore&) = delete;
   CProfileStore& operator=(const CProfileStore&) = delete;
 
-  void WriteInt(const std::string& section, const std::string& name, int32_t value);
-  void WriteString(const std::string& section, const std::string& name, const std::string& value);
+  // Store the value; false when it was not stored, with the reason in
+  // *reason when one is asked for (a full disk, a read-only folder, a
+  // database that cannot be opened).
+  bool WriteInt(const std::string& section, const std::string& name, int32_t value, std::string* reason = nullptr);
+  bool WriteString(const std::string& section, const std::string& name, const std::string& value,
+                   std::string* reason = nullptr);
   // The stored integer; def when the name is missing or holds a string.
   int32_t GetInt(const std::string& section, const std::string& name, int32_t def);
   // The stored string; def when the name is missing or holds an integer.
@@ -39,15 +46,24 @@ class CProfileStore {
 
  private:
   enum class Kind { Integer = 1, String = 2 };
+  enum class Access { Read, Write };
+  // How a connection opens the file: for writing, for reading, or for
+  // reading the file as it is, without the write-ahead log's files.
+  enum class Mode { Write, Read, ReadFileAsIs };
 
-  bool Open();
-  void Write(const std::string& section, const std::string& name, Kind kind, int32_t number,
-             const std::string& text);
-  void LogError(const char* what);
+  bool Open(Access access, std::string* reason);
+  bool OpenConnection(Mode mode, std::string* reason);
+  void Close();
+  bool Write(const std::string& section, const std::string& name, Kind kind, int32_t number,
+             const std::string& text, std::string* reason);
+  // Reads the row of name into m_read; false when there is none.
+  bool Find(const std::string& section, const std::string& name, Kind kind);
+  void Failed(const char* what, const std::string& reason);
+  void Succeeded();
 
   const std::string m_path;
   sqlite3* m_db = nullptr;
-  sqlite3_stmt* m_write = nullptr;
+  sqlite3_stmt* m_write = nullptr;  // Null on a connection opened for reading.
   sqlite3_stmt* m_read = nullptr;
-  bool m_failed = false;
+  bool m_failing = false;  // A failure was logged, and no write has worked since.
 };

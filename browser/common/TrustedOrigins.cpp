@@ -72,3 +72,8 @@ bool CTrustedOrigins::Contains(const std::string& uri) const {
   const std::string key = origin ? *origin : NormaliseOpaque(uri);
   return std::find(m_entries.begin(), m_entries.end(), key) != m_entries.end();
 }
+
+bool CTrustedOrigins::ContainsOrigin(const std::string& origin) const {
+  const std::optional<std::string> key = OriginOf(origin);
+  return key && std::find(m_entries.begin(), m_entries.end(), *key) != m_entries.end();
+}

@@ -24,6 +24,11 @@ class CTrustedOrigins {
 
   bool Contains(const std::string& uri) const;
 
+  // Whether a document whose security origin serialises as origin (as the
+  // document's own origin property gives it) is trusted. An opaque origin
+  // ("null": sandboxed frames, data: documents) never is.
+  bool ContainsOrigin(const std::string& origin) const;
+
   // The entries, normalised, in the order given.
   const std::vector<std::string>& Entries() const { return m_entries; }
 

@@ -1,12 +1,15 @@
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <set>
 
 #include "ProfileStore.h"
+#include "SmallDisk.h"
 #include "TempDir.h"
 
 namespace {
@@ -86,12 +89,110 @@ TEST_F(ProfileStoreTest, PageGivenNamesAreOnlyData) {
   EXPECT_EQ(store.GetString("Default", "../../etc/passwd", ""), "just a name");
 }
 
-TEST_F(ProfileStoreTest, AnUnusableFileGivesDefaultsAndNoCrash) {
-  WriteFile(m_dir / "blocker", "x");
-  CProfileStore store(m_dir / "blocker/profile.sqlite");
-  store.WriteInt("Default", "n", 3);
+// Counts the warnings logged while it lives.
+class CWarningCounter {
+ public:
+  CWarningCounter() {
+    m_handler = g_log_set_handler(
+        nullptr, G_LOG_LEVEL_WARNING,
+        [](const char*, GLogLevelFlags, const char*, gpointer self) { ++static_cast<CWarningCounter*>(self)->m_count; },
+        this);
+  }
+  ~CWarningCounter() { g_log_remove_handler(nullptr, m_handler); }
+  int Count() const { return m_count; }
+
+ private:
+  guint m_handler = 0;
+  int m_count = 0;
+};
+
+TEST_F(ProfileStoreTest, AStoreThatCannotBeOpenedSaysSoAndIsTriedAgainAtTheNextCall) {
+  // A file stands where the store's folder should be.
+  const std::string folder = m_dir / "profile";
+  WriteFile(folder, "x");
+  CProfileStore store(folder + "/profile.sqlite");
+  CWarningCounter warnings;
+  std::string reason;
+  EXPECT_FALSE(store.WriteInt("Default", "n", 3, &reason));
+  EXPECT_EQ(reason, "the profile cannot be opened for writing: unable to open database file");
+  EXPECT_FALSE(store.WriteString("Default", "s", "x", &reason));
   EXPECT_EQ(store.GetInt("Default", "n", 9), 9);
   EXPECT_EQ(store.GetString("Default", "s", "d"), "d");
+  EXPECT_EQ(warnings.Count(), 1) << "one failure, logged once";
+
+  ASSERT_EQ(g_remove(folder.c_str()), 0);
+  ASSERT_EQ(g_mkdir(folder.c_str(), 0700), 0);
+  EXPECT_TRUE(store.WriteInt("Default", "n", 3, &reason)) << reason;
+  EXPECT_EQ(store.GetInt("Default", "n", 9), 3);
+}
+
+// A store on a small disk of its own.
+class ProfileStoreDiskTest : public ProfileStoreTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(g_mkdir(Folder().c_str(), 0700), 0);
+    m_disk = std::make_unique<CSmallDisk>(Folder(), 512 * 1024);
+    if (!m_disk->Mounted()) GTEST_SKIP() << m_disk->Error();
+  }
+  void TearDown() override { m_disk.reset(); }
+
+  std::string Folder() const { return m_dir / "disk"; }
+  std::string StorePath() const { return Folder() + "/profile.sqlite"; }
+
+  std::unique_ptr<CSmallDisk> m_disk;
+};
+
+TEST_F(ProfileStoreDiskTest, AFullDiskRefusesWritesWithTheReasonAndTheyWorkAgainOnceThereIsRoom) {
+  CProfileStore store(StorePath());
+  ASSERT_TRUE(store.WriteString("Default", "before", "kept"));
+  ASSERT_TRUE(m_disk->Fill());
+
+  const std::string big(100 * 1000, 'b');
+  std::string reason;
+  EXPECT_FALSE(store.WriteString("Default", "big", big, &reason));
+  EXPECT_EQ(reason, "database or disk is full");
+  EXPECT_EQ(store.GetString("Default", "before", ""), "kept");
+  EXPECT_EQ(store.GetString("Default", "big", "none"), "none");
+
+  ASSERT_TRUE(m_disk->Unfill());
+  EXPECT_TRUE(store.WriteString("Default", "big", big, &reason)) << reason;
+  EXPECT_EQ(store.GetString("Default", "big", ""), big);
+  EXPECT_EQ(CProfileStore(StorePath()).GetString("Default", "big", ""), big) << "seen by a new connection";
+}
+
+TEST_F(ProfileStoreDiskTest, AStoreFirstOpenedOnAFullDiskOpensOnceThereIsRoom) {
+  ASSERT_TRUE(m_disk->Fill());
+  CProfileStore store(StorePath());
+  std::string reason;
+  EXPECT_FALSE(store.WriteInt("Default", "n", 1, &reason));
+  EXPECT_EQ(reason, "the profile cannot be opened for writing: database or disk is full");
+  EXPECT_EQ(store.GetInt("Default", "n", 7), 7);
+
+  ASSERT_TRUE(m_disk->Unfill());
+  EXPECT_TRUE(store.WriteInt("Default", "n", 1, &reason)) << reason;
+  EXPECT_EQ(store.GetInt("Default", "n", 7), 1);
+}
+
+TEST_F(ProfileStoreDiskTest, AReadOnlyFolderIsReadAndWritingWorksOnceItIsWritable) {
+  {
+    CProfileStore writer(StorePath());
+    ASSERT_TRUE(writer.WriteInt("Default", "n", 5));
+    ASSERT_TRUE(writer.WriteString("Default", "s", "kept"));
+  }
+  ASSERT_TRUE(m_disk->SetReadOnly(true)) << m_disk->Error();
+
+  CProfileStore store(StorePath());
+  EXPECT_EQ(store.GetInt("Default", "n", 0), 5);
+  EXPECT_EQ(store.GetString("Default", "s", ""), "kept");
+  std::string reason;
+  EXPECT_FALSE(store.WriteInt("Default", "n", 6, &reason));
+  EXPECT_EQ(reason, "the profile cannot be opened for writing: the file or its folder is read-only");
+  EXPECT_FALSE(store.WriteString("Default", "t", "new", &reason));
+  EXPECT_EQ(store.GetInt("Default", "n", 0), 5) << "reads go on after a refused write";
+
+  ASSERT_TRUE(m_disk->SetReadOnly(false)) << m_disk->Error();
+  EXPECT_TRUE(store.WriteInt("Default", "n", 6, &reason)) << reason;
+  EXPECT_EQ(store.GetInt("Default", "n", 0), 6);
 }
 
 // Runs body in a child process and returns its pid.
