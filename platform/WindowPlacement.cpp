@@ -65,8 +65,8 @@ struct Insisting {
   int resends = 0;
 };
 constexpr const char* kInsistingKey = "orvane-insisting-placement";
-constexpr gint64 kInsistMicroseconds = 700 * 1000;
-constexpr int kMaxResends = 6;
+constexpr gint64 kInsistMicroseconds = 2 * 1000 * 1000;
+constexpr int kMaxResends = 10;
 
 gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer) {
   auto* insisting = static_cast<Insisting*>(g_object_get_data(G_OBJECT(widget), kInsistingKey));
