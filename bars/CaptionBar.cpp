@@ -1,12 +1,13 @@
 #include "CaptionBar.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "DefaultBrowser.h"
 #include "FrameHitTest.h"
-#include "MessageBox.h"
 #include "Resources.h"
+#include "TabLayout.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ constexpr int kAvatarSize = 48;
 constexpr CPoint kAvatarAt{7, 7};
 constexpr CPoint kTitleAt{58, 10};
 constexpr int kMenuGap = 10;
-constexpr int kCloseButtonLeft = 134;  // Within its tab.
-constexpr int kTabTextPadding = 10;
 
 struct MenuEntry {
   int id;
@@ -42,7 +41,8 @@ int DragThreshold() { return DesktopSetting("gtk-dnd-drag-threshold", 8); }
 
 }  // namespace
 
-CCaptionBar::CCaptionBar(std::string officialSite) : m_officialSite(std::move(officialSite)) {}
+CCaptionBar::CCaptionBar(std::string officialSite, ICaptionBarDelegate& delegate, ITabStripController& tabs)
+    : m_officialSite(std::move(officialSite)), m_delegate(delegate), m_tabStrip(tabs) {}
 
 CCaptionBar::~CCaptionBar() {
   if (m_systemMenu) gtk_widget_destroy(m_systemMenu.get());
@@ -61,8 +61,8 @@ bool CCaptionBar::OnInitDialog() {
   m_menuButton.Bind(kIdMenu, this);
   m_menuButton.m_iconImages.SetImages({kIdMenu, kIdMenu + 10000, kIdMenu + 20000, -1});
   m_avatarButton.Bind(kIdAvatar, this);
+  m_avatarButton.m_iconImages.SetImage(Normal, kLoggedOutAvatar);
   m_titleButton.Bind(kIdTitle, this);
-  m_titleButton.SetText(Resources::LoadString(Resources::kIdProductName));
   for (const int id : {kIdClose, kIdMaximise, kIdMinimise}) {
     CMagicButton* button = NewButton();
     button->m_iconImages.SetImages({id, id + 10000, id + 20000, -1});
@@ -72,12 +72,12 @@ bool CCaptionBar::OnInitDialog() {
   m_avatarButton.m_rect = CRect{kAvatarAt.x, kAvatarAt.y, kAvatarSize, kAvatarSize};
   m_titleButton.m_hFont = BoldFont();
   m_titleButton.m_textColors[Normal] = Rgb(255, 255, 255);
-  CMagicButton::CMeasureItem title;
-  m_titleButton.MeasureItem(title);
-  m_titleButton.m_rect = CRect{kTitleAt.x, kTitleAt.y, title.itemWidth, title.itemHeight};
+  m_titleButton.m_rect.x = kTitleAt.x;
+  m_titleButton.m_rect.y = kTitleAt.y;
+  SetTitle(Resources::LoadString(Resources::kIdProductName), INT_MAX);
   m_placement = std::make_unique<CGtkWindowPlacement>(GetWidget());
   BuildSystemMenu();
-  LayoutButtons();
+  OnTabsChanged();
   return true;
 }
 
@@ -96,99 +96,98 @@ void CCaptionBar::LayoutButtons() {
     button->m_rect = CRect{x - size.itemWidth, client.y, size.itemWidth, size.itemHeight};
     x -= size.itemWidth;
   }
-  for (size_t i = 0; i < m_tabs.size(); ++i) {
-    const int left = kFirstTabLeft + kTabPitch * static_cast<int>(i);
-    const int top = client.Bottom() - kTabHeight;
-    m_tabs[i]->m_rect = CRect{left, top, kTabWidth, kTabHeight};
-    if (CMagicButton* close = CloseButtonOf(m_tabs[i])) close->m_rect = CRect{left + kCloseButtonLeft, top + 5, 11, 11};
+  for (size_t i = 0; i < m_tabOrder.size(); ++i) {
+    const CTabButtons& buttons = m_tabButtons[m_tabOrder[i]];
+    const TabLayout::CRects rects = TabLayout::At(static_cast<int>(i), client.height);
+    buttons.tab->m_rect = rects.tab;
+    if (buttons.close) buttons.close->m_rect = rects.close;
   }
   CMagicButton::CMeasureItem menu;
   m_menuButton.MeasureItem(menu);
   m_menuButton.m_rect = CRect{x - menu.itemWidth - kMenuGap, client.y, menu.itemWidth, menu.itemHeight};
 }
 
-int CCaptionBar::FindTab(const std::string& key) const {
-  for (size_t i = 0; i < m_tabKeys.size(); ++i) {
-    if (m_tabKeys[i] == key) return static_cast<int>(i);
-  }
-  return -1;
+void CCaptionBar::SetTitle(const std::string& text, int widthLimit) {
+  m_titleButton.SetText(text);
+  CMagicButton::CMeasureItem size;
+  m_titleButton.MeasureItem(size);
+  m_titleButton.m_rect.width = std::min(size.itemWidth, widthLimit);
+  m_titleButton.m_rect.height = size.itemHeight;
+  RepaintNow();
 }
 
-int CCaptionBar::NextFreeId() const {
-  for (int id = kFirstTabId; id <= kLastTabId; ++id) {
-    if (!FindButton(id)) return id;
-  }
-  return kNoFreeId;
+void CCaptionBar::SetAvatar(int resourceId) {
+  m_avatarButton.m_iconImages.SetImage(Normal, resourceId);
+  RepaintNow();
 }
 
-CMagicButton* CCaptionBar::CloseButtonOf(const CMagicButton* tab) const {
-  auto it = m_closeButtons.find(tab->m_id);
-  return it != m_closeButtons.end() ? it->second : nullptr;
+void CCaptionBar::SetAvatar(std::unique_ptr<CSkinImage> picture) {
+  m_avatarButton.m_iconImages.SetPicture(Normal, std::move(picture));
+  RepaintNow();
 }
 
-void CCaptionBar::AddTab(const std::string& key, bool closable) {
-  if (FindTab(key) >= 0) {
-    SelectTab(key);
-    return;
+CCaptionBar::CTabButtons& CCaptionBar::ButtonsFor(const ITabStripController::CTab& tab) {
+  CTabButtons& buttons = m_tabButtons[tab.id];
+  if (!buttons.tab) {
+    buttons.tab = NewButton();
+    buttons.tab->m_id = tab.id;
+    buttons.tab->m_backgroundImages.SetImages({1020, 11020, 21020, 0, 21020, -1});
+    buttons.tab->m_hFont = BoldFont();
+    InsertButton(buttons.tab);
   }
-  if (m_currentTab >= 0) m_tabs[m_currentTab]->SetChecked(false);
-  m_currentTab = static_cast<int>(m_tabs.size());
-  m_tabKeys.push_back(key);
-  const CRect client = ClientRect();
-  CMagicButton* tab = NewButton();
-  tab->m_backgroundImages.SetImages({1020, 11020, 21020, 0, 21020, -1});
-  tab->m_rect = CRect{kFirstTabLeft + kTabPitch * m_currentTab, client.Bottom() - kTabHeight, kTabWidth, kTabHeight};
-  tab->m_id = NextFreeId();
-  InsertButton(tab);
-  tab->m_hFont = BoldFont();
-  // A long title keeps the tab's padding and stays clear of its close
+  if (tab.closeId && !buttons.close) {
+    // Listed after its tab, so it lies on top of it and takes the click.
+    buttons.close = NewButton();
+    buttons.close->m_id = tab.closeId;
+    buttons.close->m_iconImages.SetImages({1021, 11021, 21021, -1});
+    InsertButton(buttons.close);
+  }
+  // A long title keeps the tab's padding and stays clear of the close
   // button.
-  tab->m_textInsetLeft = kTabTextPadding;
-  tab->m_textInsetRight = closable ? kTabWidth - kCloseButtonLeft + kTabTextPadding / 2 : kTabTextPadding;
-  tab->SetChecked(true);
-  m_tabs.push_back(tab);
-  if (closable) {
-    CMagicButton* close = NewButton();
-    close->m_rect = CRect{tab->m_rect.x + kCloseButtonLeft, tab->m_rect.y + 5, 11, 11};
-    close->m_id = NextFreeId();
-    close->m_iconImages.SetImages({1021, 11021, 21021, -1});
-    InsertButton(close);
-    m_closeButtons[tab->m_id] = close;
-  }
+  buttons.tab->m_textInsetLeft = TabLayout::kTextPadding;
+  buttons.tab->m_textInsetRight =
+      tab.closeId ? TabLayout::kTabWidth - TabLayout::kCloseButton.x + TabLayout::kTextPadding / 2
+                  : TabLayout::kTextPadding;
+  return buttons;
 }
 
-void CCaptionBar::RemoveTab(const std::string& key) {
-  const int index = FindTab(key);
-  if (index < 0) return;
-  if (m_currentTab >= index) --m_currentTab;
-  CMagicButton* tab = m_tabs[index];
-  if (CMagicButton* close = CloseButtonOf(tab)) {
-    m_closeButtons.erase(tab->m_id);
-    DeleteButton(close);
+void CCaptionBar::OnTabsChanged() {
+  const std::vector<ITabStripController::CTab> tabs = m_tabStrip.Tabs();
+  const int current = m_tabStrip.CurrentTab();
+  // The buttons of tabs that went go; the others are kept, so the one under
+  // the pointer keeps its look.
+  for (auto it = m_tabButtons.begin(); it != m_tabButtons.end();) {
+    const bool open = std::any_of(tabs.begin(), tabs.end(), [&](const auto& tab) { return tab.id == it->first; });
+    if (open) {
+      ++it;
+      continue;
+    }
+    if (it->second.close) DeleteButton(it->second.close);
+    DeleteButton(it->second.tab);
+    it = m_tabButtons.erase(it);
   }
-  DeleteButton(tab);
-  m_tabs.erase(m_tabs.begin() + index);
-  m_tabKeys.erase(m_tabKeys.begin() + index);
-  if (m_currentTab >= 0) m_tabs[m_currentTab]->SetChecked(true);
+  m_tabOrder.clear();
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    CTabButtons& buttons = ButtonsFor(tabs[i]);
+    buttons.tab->m_strText = tabs[i].text;
+    const bool checked = static_cast<int>(i) == current;
+    buttons.tab->m_flags = checked ? (buttons.tab->m_flags | ItemState::kChecked)
+                                   : (buttons.tab->m_flags & ~ItemState::kChecked);
+    m_tabOrder.push_back(tabs[i].id);
+  }
   LayoutButtons();
   Invalidate();
 }
 
-void CCaptionBar::SelectTab(const std::string& key) {
-  const int index = FindTab(key);
-  if (index < 0 || index == m_currentTab) return;
-  if (m_currentTab >= 0) m_tabs[m_currentTab]->SetChecked(false);
-  m_currentTab = index;
-  m_tabs[index]->SetChecked(true);
+std::vector<const CMagicButton*> CCaptionBar::TabButtons() const {
+  std::vector<const CMagicButton*> buttons;
+  for (const int id : m_tabOrder) buttons.push_back(m_tabButtons.at(id).tab);
+  return buttons;
 }
 
-void CCaptionBar::SetTabLoading(const std::string& key) { SetTabText(key, kLoadingText); }
-
-void CCaptionBar::ClearTabText(const std::string& key) { SetTabText(key, {}); }
-
-void CCaptionBar::SetTabText(const std::string& key, const std::string& text) {
-  const int index = FindTab(key);
-  if (index >= 0) m_tabs[index]->SetText(text);
+const CMagicButton* CCaptionBar::CloseButtonOf(int tabIndex) const {
+  if (tabIndex < 0 || tabIndex >= static_cast<int>(m_tabOrder.size())) return nullptr;
+  return m_tabButtons.at(m_tabOrder[tabIndex]).close;
 }
 
 void CCaptionBar::SetRestoreLook(bool restoreLook) {
@@ -237,41 +236,24 @@ void CCaptionBar::OnCommand(int id) {
       m_bMaximised ? Restore() : Maximise();
       return;
     case kIdClose:
-      if (m_pMainDlg) m_pMainDlg->CloseMainWindow();
+      m_delegate.OnCloseClicked();
       return;
     case kMenuRefresh:
-      if (m_pMainDlg) m_pMainDlg->RefreshPages();
+      m_delegate.OnRefreshChosen();
       return;
     case kMenuOfficialSite:
       DefaultBrowser::Open(m_officialSite);
       return;
     case kMenuAbout:
-      if (m_pMainDlg) m_pMainDlg->ShowAboutBox();
+      m_delegate.OnAboutChosen();
       return;
     default:
-      if (id >= kFirstTabId && id <= kLastTabId) OnTabCommand(id);
-      return;
+      break;
   }
-}
-
-void CCaptionBar::OnTabCommand(int id) {
-  CMagicButton* button = FindButton(id);
-  if (!button || !m_pMainDlg) return;
-  auto tab = std::find(m_tabs.begin(), m_tabs.end(), button);
-  if (tab != m_tabs.end()) {
-    m_pMainDlg->OpenGame(m_tabKeys[tab - m_tabs.begin()]);
-    return;
-  }
-  for (const auto& [tabId, close] : m_closeButtons) {
-    if (close->m_id != id) continue;
-    auto owner = std::find(m_tabs.begin(), m_tabs.end(), FindButton(tabId));
-    if (owner == m_tabs.end()) return;
-    const std::string key = m_tabKeys[owner - m_tabs.begin()];
-    GtkWidget* top = GetWidget() ? gtk_widget_get_toplevel(GetWidget()) : nullptr;
-    const auto answer = MessageBox::Show(top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, kCloseQuestion,
-                                         MessageBox::Buttons::YesNo, MessageBox::Icon::None);
-    if (answer == MessageBox::Answer::Yes) m_pMainDlg->CloseGame(key);
-    return;
+  const std::vector<ITabStripController::CTab> tabs = m_tabStrip.Tabs();
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    if (tabs[i].id == id) return m_tabStrip.OnTabClicked(static_cast<int>(i));
+    if (tabs[i].closeId == id) return m_tabStrip.OnTabCloseClicked(static_cast<int>(i));
   }
 }
 
@@ -337,23 +319,23 @@ bool CCaptionBar::OnWindowMotion(const GdkEventMotion* event) {
     SetCursorFor(screen);
     return false;
   }
-  if (!m_press.active || !m_pMainDlg) return false;
+  if (!m_press.active) return false;
   const int threshold = DragThreshold();
   if (std::abs(screen.x - m_press.screen.x) < threshold && std::abs(screen.y - m_press.screen.y) < threshold) {
     return false;
   }
   m_press.active = false;
-  const int code = m_pMainDlg->NcHitTest(m_press.screen);
+  const int code = m_delegate.HitTestFrame(m_press.screen);
   // The window manager takes the pointer from here: no button stays pressed.
   OnMouseLeave();
-  m_pMainDlg->NcLButtonDown(code, m_press.screen, m_press.button, m_press.time);
+  m_delegate.BeginFrameDrag(code, m_press.screen, m_press.button, m_press.time);
   return true;
 }
 
 void CCaptionBar::SetCursorFor(CPoint screen) {
   GdkWindow* window = GetWidget() ? gtk_widget_get_window(GetWidget()) : nullptr;
-  if (!window || !m_pMainDlg) return;
-  const char* name = FrameHitTest::CursorName(m_pMainDlg->NcHitTest(screen));
+  if (!window) return;
+  const char* name = FrameHitTest::CursorName(m_delegate.HitTestFrame(screen));
   GdkCursor* cursor = name ? gdk_cursor_new_from_name(gdk_window_get_display(window), name) : nullptr;
   gdk_window_set_cursor(window, cursor);
   if (cursor) g_object_unref(cursor);

@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "CaptionBarDelegate.h"
 #include "DoublePress.h"
 #include "GObjectRef.h"
-#include "MainWindowCommands.h"
 #include "MainWindowPlacement.h"
 #include "OwnerDrawDialog.h"
 #include "Rect.h"
+#include "TabStripController.h"
 
 // The bar across the top of the borderless main window, standing in for its
-// title bar: the avatar and the title, one tab per open page (the home page
-// first, each game with a close button), the system menu and the minimise,
-// maximise/restore and close buttons. A drag on the bar moves the window (or
-// resizes it near its edges); two presses at one spot within the
+// title bar: the avatar and the title, one tab per open page (drawn from
+// the open pages' model through its controller), the system menu and the
+// minimise, maximise/restore and close buttons. A drag on the bar moves the
+// window (or resizes it near its edges); two presses at one spot within the
 // double-click time maximise it to the work area or restore it.
 class CCaptionBar : public COwnerDrawDialog {
  public:
@@ -29,37 +30,30 @@ class CCaptionBar : public COwnerDrawDialog {
     kIdMinimise = 1017,
     kIdMaximise = 1018,
     kIdClose = 1019,
-    kFirstTabId = 2000,
-    kLastTabId = 2999,
-    kNoFreeId = 3000,
     kMenuRefresh = 32779,
     kMenuOfficialSite = 32783,
     kMenuAbout = 32784,
   };
-  static constexpr const char* kLoadingText = "加载中...";
-  static constexpr const char* kCloseQuestion = "您是否确定退出当前页吗？";
-  static constexpr int kTabWidth = 150;
-  static constexpr int kTabHeight = 32;
-  static constexpr int kFirstTabLeft = 160;
-  static constexpr int kTabPitch = 155;
+  // The avatar pictures of nobody logged in, and of a login whose picture
+  // is on its way.
+  static constexpr int kLoggedOutAvatar = 3000;
+  static constexpr int kPendingAvatar = 3001;
 
-  explicit CCaptionBar(std::string officialSite);
+  CCaptionBar(std::string officialSite, ICaptionBarDelegate& delegate, ITabStripController& tabs);
   ~CCaptionBar() override;
 
   int GetBackgroundImageId() const override { return 151; }
   void OnSize(int width, int height) override;
 
-  // Appends a tab for key and makes it current; a key that has a tab
-  // already makes that tab current instead. Keys compare case-sensitively.
-  void AddTab(const std::string& key, bool closable);
-  // Removes the key's tab and its close button; the tab to its left becomes
-  // current when it was the current one.
-  void RemoveTab(const std::string& key);
-  void SelectTab(const std::string& key);
-  void SetTabLoading(const std::string& key);
-  void ClearTabText(const std::string& key);
-  void SetTabText(const std::string& key, const std::string& text);
-  int GetCurrentTab() const { return m_currentTab; }
+  // The tabs changed (opened, closed, switched, retitled): the strip is
+  // drawn anew from its controller.
+  void OnTabsChanged();
+
+  // The title, measured and cut to widthLimit pixels.
+  void SetTitle(const std::string& text, int widthLimit);
+  // The avatar: a skin picture, or a decoded one.
+  void SetAvatar(int resourceId);
+  void SetAvatar(std::unique_ptr<CSkinImage> picture);
 
   // Sizes the main window to the work area, saving its rectangle; brings a
   // minimised window back first.
@@ -72,22 +66,18 @@ class CCaptionBar : public COwnerDrawDialog {
   // system-menu button for the bar's width.
   void LayoutButtons();
 
-  // The tab buttons, left to right, and the close button of a tab (null
-  // for the home tab).
-  const std::vector<CMagicButton*>& Tabs() const { return m_tabs; }
-  CMagicButton* CloseButtonOf(const CMagicButton* tab) const;
-  const std::vector<std::string>& TabKeys() const { return m_tabKeys; }
-
   // Where the bar sizes and moves the main window; the real toplevel unless
   // replaced.
   void SetPlacement(std::unique_ptr<IMainWindowPlacement> placement) { m_placement = std::move(placement); }
 
-  // Non-owning; set by the main window right after creation.
-  IMainWindowCommands* m_pMainDlg = nullptr;
-
-  CMagicButton m_avatarButton;
-  CMagicButton m_titleButton;
-  CMagicButton m_menuButton;
+  // What the bar shows, for those who look at it from outside.
+  const CMagicButton& Title() const { return m_titleButton; }
+  const CMagicButton& Avatar() const { return m_avatarButton; }
+  const CMagicButton& MenuButton() const { return m_menuButton; }
+  // The tab buttons, left to right, and a tab's close button (null for a
+  // tab that cannot be closed).
+  std::vector<const CMagicButton*> TabButtons() const;
+  const CMagicButton* CloseButtonOf(int tabIndex) const;
 
  protected:
   bool OnInitDialog() override;
@@ -96,22 +86,31 @@ class CCaptionBar : public COwnerDrawDialog {
   bool OnWindowMotion(const GdkEventMotion* event) override;
 
  private:
-  int FindTab(const std::string& key) const;
-  int NextFreeId() const;
+  // The buttons that show one tab.
+  struct CTabButtons {
+    CMagicButton* tab = nullptr;    // The base owns it.
+    CMagicButton* close = nullptr;  // The base owns it; null for the home tab.
+  };
+
   SkinText::CFont BoldFont() const;
   void SetRestoreLook(bool restoreLook);
-  void OnTabCommand(int id);
+  CTabButtons& ButtonsFor(const ITabStripController::CTab& tab);
   void ShowSystemMenu();
   void BuildSystemMenu();
   void SetCursorFor(CPoint screen);
   static void OnMenuItemActivated(GtkMenuItem* item, gpointer self);
 
   const std::string m_officialSite;
+  ICaptionBarDelegate& m_delegate;
+  ITabStripController& m_tabStrip;
+  CMagicButton m_avatarButton;
+  CMagicButton m_titleButton;
+  CMagicButton m_menuButton;
   std::vector<CMagicButton*> m_windowButtons;  // Close, maximise/restore, minimise; the base owns them.
-  std::vector<CMagicButton*> m_tabs;           // The base owns them.
-  std::vector<std::string> m_tabKeys;
-  std::map<int, CMagicButton*> m_closeButtons;  // By tab id; the base owns them.
-  int m_currentTab = -1;
+  // The buttons of the tabs shown, by the tab's id, left to right in
+  // m_tabOrder.
+  std::map<int, CTabButtons> m_tabButtons;
+  std::vector<int> m_tabOrder;
   int m_bMaximised = 0;
   CRect m_restoreRect;
   CDoublePress m_doublePress;

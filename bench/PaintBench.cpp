@@ -23,17 +23,29 @@ void PaintRepeatedly(benchmark::State& state, COwnerDrawDialog& bar) {
   cairo_surface_destroy(surface);
 }
 
+// The home tab and four games, the last one current; clicks go nowhere.
+class CFiveTabs : public ICaptionBarDelegate, public ITabStripController {
+ public:
+  std::vector<CTab> Tabs() const override {
+    std::vector<CTab> tabs{{2000, 0, "Orvane 游戏大厅"}};
+    for (int i = 1; i <= 4; ++i) tabs.push_back(CTab{2000 + 2 * i - 1, 2000 + 2 * i, "游戏 " + std::to_string(i)});
+    return tabs;
+  }
+  int CurrentTab() const override { return 4; }
+  void OnTabClicked(int) override {}
+  void OnTabCloseClicked(int) override {}
+  void OnCloseClicked() override {}
+  void OnRefreshChosen() override {}
+  void OnAboutChosen() override {}
+  int HitTestFrame(CPoint) override { return 0; }
+  void BeginFrameDrag(int, CPoint, int, uint32_t) override {}
+};
+
 void CaptionBarWithFiveTabs(benchmark::State& state) {
-  CCaptionBar bar("www.orvane.example");
+  CFiveTabs tabs;
+  CCaptionBar bar("www.orvane.example", tabs, tabs);
   bar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), nullptr);
   bar.OnSize(1024, 60);
-  bar.AddTab("", false);
-  bar.SetTabText("", "Orvane 游戏大厅");
-  for (int i = 1; i <= 4; ++i) {
-    const std::string key = "http://game.example/" + std::to_string(i);
-    bar.AddTab(key, true);
-    bar.SetTabText(key, "游戏 " + std::to_string(i));
-  }
   PaintRepeatedly(state, bar);
 }
 BENCHMARK(CaptionBarWithFiveTabs)->Unit(benchmark::kMicrosecond);

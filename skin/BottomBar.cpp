@@ -12,7 +12,8 @@ constexpr CColor kGripDot = Rgb(176, 176, 176);
 
 }  // namespace
 
-CBottomBar::CBottomBar(std::string officialSite) : m_officialSite(std::move(officialSite)) {}
+CBottomBar::CBottomBar(std::string officialSite, std::function<void()> onHide)
+    : m_officialSite(std::move(officialSite)), m_onHide(std::move(onHide)) {}
 
 bool CBottomBar::OnInitDialog() {
   for (const int id : {kIdHide, kIdOfficialSite}) {
@@ -64,5 +65,5 @@ void CBottomBar::OnEraseBkgnd(cairo_t* cr) {
 
 void CBottomBar::OnCommand(int id) {
   if (id == kIdOfficialSite) DefaultBrowser::Open(m_officialSite);
-  if (id == kIdHide && m_pMainDlg) m_pMainDlg->HideMainWindow();
+  if (id == kIdHide && m_onHide) m_onHide();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "MainWindowCommands.h"
 #include "OwnerDrawDialog.h"
 
 // The 36-pixel bar at the foot of the main window: "官网" (the official
@@ -14,15 +14,13 @@ class CBottomBar : public COwnerDrawDialog {
   static constexpr int kIdOfficialSite = 2005;
   static constexpr int kIdHide = 2006;
 
-  explicit CBottomBar(std::string officialSite);
+  // onHide runs when "隐藏游戏(ALT+Q)" is clicked.
+  CBottomBar(std::string officialSite, std::function<void()> onHide);
 
   int GetBackgroundImageId() const override { return 152; }
   void OnSize(int width, int height) override;
   // Puts the buttons edge to edge from the right edge, 16 pixels in.
   void LayoutButtons();
-
-  // Non-owning; set by the main window right after creation.
-  IMainWindowCommands* m_pMainDlg = nullptr;
 
  protected:
   bool OnInitDialog() override;
@@ -31,5 +29,6 @@ class CBottomBar : public COwnerDrawDialog {
 
  private:
   const std::string m_officialSite;
+  const std::function<void()> m_onHide;
   std::vector<CMagicButton*> m_ownButtons;  // 2006 then 2005; the base owns them.
 };

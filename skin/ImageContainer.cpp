@@ -23,12 +23,11 @@ void ImageContainer::SetImages(std::initializer_list<int> ids) {
   }
 }
 
-void ImageContainer::SetImageFromFile(const std::string& path) {
-  std::unique_ptr<CSkinImage>& entry = m_entries[0];
-  entry.reset();
-  entry = CSkinImage::FromFile(path);
-  m_width = entry->Width();
-  m_height = entry->Height();
+void ImageContainer::SetPicture(int32_t key, std::unique_ptr<CSkinImage> picture) {
+  std::unique_ptr<CSkinImage>& entry = m_entries[key];
+  entry = std::move(picture);
+  m_width = entry ? entry->Width() : 0;
+  m_height = entry ? entry->Height() : 0;
 }
 
 const CSkinImage* ImageContainer::Find(int32_t key) const {

@@ -22,8 +22,8 @@ class ImageContainer {
   // smaller one clears that key. The first value is always applied; after
   // it, -1 ends the list.
   void SetImages(std::initializer_list<int> ids);
-  // Replaces the Normal picture with one decoded from an image file.
-  void SetImageFromFile(const std::string& path);
+  // Puts a picture decoded elsewhere into the entry for key.
+  void SetPicture(int32_t key, std::unique_ptr<CSkinImage> picture);
 
   // The picture for key, else the Normal picture, else null.
   const CSkinImage* Find(int32_t key) const;

@@ -1,6 +1,6 @@
 #include "SkinImage.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk/gdk.h>
 #include <gio/gio.h>
 
 #include <cstring>
@@ -32,34 +32,6 @@ cairo_surface_t* DecodePng(const void* data, size_t size) {
     cairo_surface_destroy(surface);
     return nullptr;
   }
-  return surface;
-}
-
-// The pixbuf's pixels as a premultiplied ARGB surface (no display needed).
-cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf) {
-  const int width = gdk_pixbuf_get_width(pixbuf);
-  const int height = gdk_pixbuf_get_height(pixbuf);
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-  const int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-  const guchar* source = gdk_pixbuf_read_pixels(pixbuf);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return nullptr;
-  }
-  unsigned char* target = cairo_image_surface_get_data(surface);
-  const int targetStride = cairo_image_surface_get_stride(surface);
-  for (int y = 0; y < height; ++y) {
-    const guchar* in = source + y * sourceStride;
-    auto* out = reinterpret_cast<uint32_t*>(target + y * targetStride);
-    for (int x = 0; x < width; ++x, in += channels) {
-      const uint32_t a = alpha ? in[3] : 255;
-      auto premultiply = [a](uint32_t c) { return (c * a + 127) / 255; };
-      out[x] = (a << 24) | (premultiply(in[0]) << 16) | (premultiply(in[1]) << 8) | premultiply(in[2]);
-    }
-  }
-  cairo_surface_mark_dirty(surface);
   return surface;
 }
 
@@ -112,21 +84,12 @@ std::unique_ptr<CSkinImage> CSkinImage::FromPng(const void* data, size_t size, c
   return std::make_unique<CSkinImage>(picture, doubleSize);
 }
 
-std::unique_ptr<CSkinImage> CSkinImage::FromFile(const std::string& path) {
-  // The file may come from anywhere (a downloaded avatar): its size is read
-  // from its header first, and a picture too large to be a picture of ours
-  // is not decoded at all.
-  constexpr int kLargest = 4096;
-  int width = 0, height = 0;
-  if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 0 || height <= 0 ||
-      width > kLargest || height > kLargest) {
-    return std::make_unique<CSkinImage>();
-  }
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-  if (!pixbuf) return std::make_unique<CSkinImage>();
-  cairo_surface_t* surface = SurfaceFromPixbuf(pixbuf);
-  g_object_unref(pixbuf);
-  return std::make_unique<CSkinImage>(surface, nullptr);
+std::unique_ptr<CSkinImage> CSkinImage::FromPixbufs(GdkPixbuf* picture, GdkPixbuf* doubleSize) {
+  // Scale 1 and no window: the surfaces are plain images of the pixbufs'
+  // own size.
+  cairo_surface_t* normal = picture ? gdk_cairo_surface_create_from_pixbuf(picture, 1, nullptr) : nullptr;
+  cairo_surface_t* twice = normal && doubleSize ? gdk_cairo_surface_create_from_pixbuf(doubleSize, 1, nullptr) : nullptr;
+  return std::make_unique<CSkinImage>(normal, twice);
 }
 
 std::unique_ptr<CSkinImage> LoadPngResource(int id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <memory>
 #include <string>
@@ -31,9 +32,9 @@ class CSkinImage {
   // Decodes PNG bytes; an image without a picture when they are not one.
   static std::unique_ptr<CSkinImage> FromPng(const void* data, size_t size, const void* data2x = nullptr,
                                              size_t size2x = 0);
-  // Decodes an image file of any common format; an image without a picture
-  // when it cannot be read.
-  static std::unique_ptr<CSkinImage> FromFile(const std::string& path);
+  // The pictures of pixbufs decoded elsewhere (doubleSize may be null); an
+  // image without a picture for a null picture.
+  static std::unique_ptr<CSkinImage> FromPixbufs(GdkPixbuf* picture, GdkPixbuf* doubleSize);
 
  private:
   cairo_surface_t* m_picture = nullptr;

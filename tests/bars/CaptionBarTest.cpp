@@ -1,5 +1,6 @@
-// The caption bar without a window: its tab strip, ids, keys, button layout
-// and the maximise/restore/minimise states over a recording placement.
+// The caption bar without a window: its tab strip, button layout, the
+// maximise/restore/minimise states over a recording placement, and the
+// double press.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "DoublePress.h"
 #include "FrameHitTest.h"
 #include "MainLoop.h"
+#include "TabLayout.h"
 
 namespace {
 
@@ -30,6 +32,25 @@ class CRecordingPlacement : public IMainWindowPlacement {
   CRect WorkArea() const override { return CRect{0, 0, 1366, 740}; }
 };
 
+// The tabs the bar is to draw, and what it reported: a stand-in for the
+// open pages' model and the main window.
+class CRecordingStrip : public ITabStripController, public ICaptionBarDelegate {
+ public:
+  std::vector<CTab> tabs{{2000, 0, ""}};
+  int current = 0;
+  std::vector<std::string> reports;
+
+  std::vector<CTab> Tabs() const override { return tabs; }
+  int CurrentTab() const override { return current; }
+  void OnTabClicked(int index) override { reports.push_back("tab " + std::to_string(index)); }
+  void OnTabCloseClicked(int index) override { reports.push_back("close " + std::to_string(index)); }
+  void OnCloseClicked() override { reports.push_back("close window"); }
+  void OnRefreshChosen() override { reports.push_back("refresh"); }
+  void OnAboutChosen() override { reports.push_back("about"); }
+  int HitTestFrame(CPoint) override { return FrameHitTest::kCaption; }
+  void BeginFrameDrag(int, CPoint, int, uint32_t) override { reports.push_back("drag"); }
+};
+
 class CaptionBarTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -38,98 +59,99 @@ class CaptionBarTest : public testing::Test {
     auto placement = std::make_unique<CRecordingPlacement>();
     m_placement = placement.get();
     m_bar.SetPlacement(std::move(placement));
-    m_bar.AddTab("", false);
   }
-  CRect TabRect(int i) const { return m_bar.Tabs()[i]->m_rect; }
-  CMagicButton* Close(int i) const { return m_bar.CloseButtonOf(m_bar.Tabs()[i]); }
-  bool Checked(int i) const { return m_bar.Tabs()[i]->m_flags & ItemState::kChecked; }
+  // The home tab and four games, the last current.
+  void ShowFiveTabs() {
+    m_strip.tabs = {{2000, 0, "大厅"}, {2001, 2002, "一"}, {2003, 2004, "二"}, {2005, 2006, "三"}, {2007, 2008, "四"}};
+    m_strip.current = 4;
+    m_bar.OnTabsChanged();
+  }
+  CRect TabRect(int i) const { return m_bar.TabButtons()[i]->m_rect; }
+  const CMagicButton* Close(int i) const { return m_bar.CloseButtonOf(i); }
+  bool Checked(int i) const { return m_bar.TabButtons()[i]->m_flags & ItemState::kChecked; }
+  void Click(const CMagicButton* button) {
+    const CPoint centre{button->m_rect.x + button->m_rect.width / 2, button->m_rect.y + button->m_rect.height / 2};
+    m_bar.OnLButtonDown(centre);
+    m_bar.OnLButtonUp(centre);
+    RunFor(20);
+  }
 
-  CCaptionBar m_bar{"www.orvane.example"};
+  CRecordingStrip m_strip;
+  CCaptionBar m_bar{"www.orvane.example", m_strip, m_strip};
   CRecordingPlacement* m_placement = nullptr;
 };
 
 TEST_F(CaptionBarTest, StartsWithTheHomeTab) {
-  ASSERT_EQ(m_bar.Tabs().size(), 1u);
-  EXPECT_EQ(m_bar.Tabs()[0]->m_id, 2000);
-  EXPECT_EQ(m_bar.GetCurrentTab(), 0);
+  ASSERT_EQ(m_bar.TabButtons().size(), 1u);
+  EXPECT_EQ(m_bar.TabButtons()[0]->m_id, 2000);
   EXPECT_EQ(Close(0), nullptr);
   EXPECT_TRUE(Checked(0));
-  EXPECT_EQ(m_bar.m_avatarButton.m_rect, (CRect{7, 7, 48, 48}));
-  EXPECT_EQ(m_bar.m_titleButton.m_strText, "Orvane");
-  EXPECT_EQ(m_bar.m_titleButton.m_rect.x, 58);
-  EXPECT_EQ(m_bar.m_titleButton.m_rect.y, 10);
-  EXPECT_EQ(m_bar.m_titleButton.TextColorFor(Hover), Rgb(255, 255, 255));
+  EXPECT_EQ(m_bar.Avatar().m_rect, (CRect{7, 7, 48, 48}));
+  EXPECT_EQ(m_bar.Avatar().m_iconImages.m_width, 50u) << "the logged-out picture";
+  EXPECT_EQ(m_bar.Title().m_strText, "Orvane");
+  EXPECT_EQ(m_bar.Title().m_rect.x, 58);
+  EXPECT_EQ(m_bar.Title().m_rect.y, 10);
+  EXPECT_EQ(m_bar.Title().TextColorFor(Hover), Rgb(255, 255, 255));
 }
 
-TEST_F(CaptionBarTest, TabsStandEvery155PixelsOnTheBottomEdge) {
-  for (int i = 1; i <= 4; ++i) m_bar.AddTab("http://g.example/" + std::to_string(i), true);
-  for (int i = 0; i <= 4; ++i) {
-    EXPECT_EQ(TabRect(i), (CRect{160 + 155 * i, 28, 150, 32})) << i;
-    if (i > 0) {
-      EXPECT_EQ(Close(i)->m_rect, (CRect{160 + 155 * i + 134, 33, 11, 11})) << i;
-    }
-  }
-  // The first game: tab 2001 with close button 2002 at (449, 33)-(460, 44).
-  EXPECT_EQ(m_bar.Tabs()[1]->m_id, 2001);
+struct TabLayoutCase {
+  int index;
+  TabLayout::CRects expected;
+  friend void PrintTo(const TabLayoutCase& c, std::ostream* os) { *os << "tab " << c.index; }
+};
+
+class TabLayoutTest : public testing::TestWithParam<TabLayoutCase> {};
+
+TEST_P(TabLayoutTest, TabsStandEvery155PixelsOnTheBottomEdge) {
+  EXPECT_EQ(TabLayout::At(GetParam().index, 60), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, TabLayoutTest,
+                         testing::Values(TabLayoutCase{0, {{160, 28, 150, 32}, {294, 33, 11, 11}}},
+                                         TabLayoutCase{1, {{315, 28, 150, 32}, {449, 33, 11, 11}}},
+                                         TabLayoutCase{2, {{470, 28, 150, 32}, {604, 33, 11, 11}}},
+                                         TabLayoutCase{3, {{625, 28, 150, 32}, {759, 33, 11, 11}}},
+                                         TabLayoutCase{4, {{780, 28, 150, 32}, {914, 33, 11, 11}}}));
+
+TEST_F(CaptionBarTest, DrawsTheTabsItIsGivenWithTheirCloseButtons) {
+  ShowFiveTabs();
+  ASSERT_EQ(m_bar.TabButtons().size(), 5u);
+  EXPECT_EQ(TabRect(0), (CRect{160, 28, 150, 32}));
+  EXPECT_EQ(TabRect(4), (CRect{780, 28, 150, 32}));
+  EXPECT_EQ(Close(0), nullptr);
+  ASSERT_NE(Close(1), nullptr);
+  EXPECT_EQ(Close(1)->m_rect, (CRect{449, 33, 11, 11}));
   EXPECT_EQ(Close(1)->m_id, 2002);
-  EXPECT_EQ(m_bar.GetCurrentTab(), 4);
+  EXPECT_EQ(m_bar.TabButtons()[1]->m_id, 2001);
+  EXPECT_EQ(m_bar.TabButtons()[3]->m_strText, "三");
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(Checked(i)) << i;
   EXPECT_TRUE(Checked(4));
+  // The close button lies over its tab and takes the click there.
+  EXPECT_EQ(m_bar.Buttons().front()->m_id, 2008);
 }
 
-TEST_F(CaptionBarTest, RemovingATabShiftsTheOnesToItsRightAndMovesTheCurrentTab) {
-  for (int i = 1; i <= 4; ++i) m_bar.AddTab("k" + std::to_string(i), true);
-  // A tab left of the current one: the same tab stays current.
-  m_bar.RemoveTab("k2");
-  EXPECT_EQ(m_bar.TabKeys(), (std::vector<std::string>{"", "k1", "k3", "k4"}));
-  EXPECT_EQ(m_bar.GetCurrentTab(), 3);
-  EXPECT_TRUE(Checked(3));
+TEST_F(CaptionBarTest, AClosedTabsButtonsGoAndTheOthersMoveLeft) {
+  ShowFiveTabs();
+  const CMagicButton* third = m_bar.TabButtons()[3];
+  m_strip.tabs.erase(m_strip.tabs.begin() + 2);
+  m_strip.current = 2;
+  m_bar.OnTabsChanged();
+  ASSERT_EQ(m_bar.TabButtons().size(), 4u);
+  // The same button, moved: it keeps its hover and press state.
+  EXPECT_EQ(m_bar.TabButtons()[2], third);
   EXPECT_EQ(TabRect(2), (CRect{470, 28, 150, 32}));
   EXPECT_EQ(Close(2)->m_rect, (CRect{604, 33, 11, 11}));
-  // The current tab: the one to its left becomes current.
-  m_bar.RemoveTab("k4");
-  EXPECT_EQ(m_bar.GetCurrentTab(), 2);
   EXPECT_TRUE(Checked(2));
-  m_bar.RemoveTab("unknown");
-  EXPECT_EQ(m_bar.Tabs().size(), 3u);
+  EXPECT_EQ(m_bar.FindButton(2003), nullptr);
+  EXPECT_EQ(m_bar.FindButton(2004), nullptr);
 }
 
-TEST_F(CaptionBarTest, IdsAreTheLowestFreeAndAreReused) {
-  m_bar.AddTab("a", true);
-  m_bar.AddTab("b", true);
-  EXPECT_EQ(m_bar.Tabs()[2]->m_id, 2003);
-  EXPECT_EQ(Close(2)->m_id, 2004);
-  m_bar.RemoveTab("a");
-  m_bar.AddTab("c", true);
-  EXPECT_EQ(m_bar.Tabs()[2]->m_id, 2001);
-  EXPECT_EQ(Close(2)->m_id, 2002);
-  m_bar.AddTab("d", false);
-  EXPECT_EQ(m_bar.Tabs()[3]->m_id, 2005);
-}
-
-TEST_F(CaptionBarTest, KeysCompareWholeAndCaseSensitively) {
-  m_bar.AddTab("http://g.example/A", true);
-  m_bar.AddTab("http://g.example/a", true);
-  EXPECT_EQ(m_bar.Tabs().size(), 3u);
-  // An existing key, the home tab's empty key included, only selects.
-  m_bar.AddTab("", true);
-  EXPECT_EQ(m_bar.Tabs().size(), 3u);
-  EXPECT_EQ(m_bar.GetCurrentTab(), 0);
-  EXPECT_TRUE(Checked(0));
-  EXPECT_FALSE(Checked(2));
-  m_bar.SelectTab("http://g.example/A");
-  EXPECT_EQ(m_bar.GetCurrentTab(), 1);
-  m_bar.SelectTab("http://g.example/");
-  EXPECT_EQ(m_bar.GetCurrentTab(), 1);
-
-  m_bar.SetTabLoading("http://g.example/a");
-  EXPECT_EQ(m_bar.Tabs()[2]->m_strText, "加载中...");
-  EXPECT_EQ(m_bar.Tabs()[1]->m_strText, "");
-  m_bar.SetTabText("http://g.example/a", "Game a");
-  EXPECT_EQ(m_bar.Tabs()[2]->m_strText, "Game a");
-  m_bar.ClearTabText("http://g.example/a");
-  EXPECT_EQ(m_bar.Tabs()[2]->m_strText, "");
-  m_bar.SetTabText("no such key", "x");
+TEST_F(CaptionBarTest, ClicksOnATabAndItsCloseButtonReportTheTab) {
+  ShowFiveTabs();
+  Click(m_bar.TabButtons()[2]);
+  Click(Close(3));
+  Click(m_bar.TabButtons()[0]);
+  EXPECT_EQ(m_strip.reports, (std::vector<std::string>{"tab 2", "close 3", "tab 0"}));
 }
 
 struct WidthCase {
@@ -145,7 +167,7 @@ TEST_P(WindowButtonLayoutTest, FlushWithTheTopAndRightEdges) {
   EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdClose)->m_rect, (CRect{w - 33, 0, 33, 17}));
   EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdMaximise)->m_rect, (CRect{w - 60, 0, 27, 17}));
   EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdMinimise)->m_rect, (CRect{w - 87, 0, 27, 17}));
-  EXPECT_EQ(m_bar.m_menuButton.m_rect, (CRect{w - 125, 0, 28, 28}));
+  EXPECT_EQ(m_bar.MenuButton().m_rect, (CRect{w - 125, 0, 28, 28}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, WindowButtonLayoutTest, testing::Values(WidthCase{1024}, WidthCase{1362},
@@ -268,7 +290,8 @@ struct ReleaseRuleCase {
 class CaptionBarReleaseRuleTest : public testing::TestWithParam<ReleaseRuleCase> {};
 
 TEST_P(CaptionBarReleaseRuleTest, OnlyARealReleaseStartsTheDoublePressTime) {
-  CPointerFedCaptionBar bar("www.orvane.example");
+  CRecordingStrip strip;
+  CPointerFedCaptionBar bar("www.orvane.example", strip, strip);
   bar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), nullptr);
   bar.SetPlacement(std::make_unique<CRecordingPlacement>());
   for (const PointerStep& step : GetParam().steps) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <glib/gstdio.h>
 
+#include <cstdio>
+#include <sstream>
+
 #include "AppFolders.h"
 #include "MainLoop.h"
 #include "MainWindowFixture.h"
@@ -16,11 +19,19 @@
 
 namespace {
 
-// A PNG picture of the given size.
+// A PNG picture of the given size, of pixels of every colour, so its bytes
+// are many.
 std::string Png(int width, int height) {
   CPixelSurface picture(width, height);
-  cairo_set_source_rgb(picture.Cr(), 0.2, 0.6, 0.3);
-  cairo_paint(picture.Cr());
+  uint32_t noise = 12345;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      noise = noise * 1103515245 + 12345;
+      cairo_set_source_rgb(picture.Cr(), (noise >> 8 & 255) / 255.0, (noise >> 16 & 255) / 255.0, 0.5);
+      cairo_rectangle(picture.Cr(), x, y, 1, 1);
+      cairo_fill(picture.Cr());
+    }
+  }
   std::string bytes;
   cairo_surface_write_to_png_stream(
       cairo_get_target(picture.Cr()),
@@ -30,6 +41,26 @@ std::string Png(int width, int height) {
       },
       &bytes);
   return bytes;
+}
+
+std::string FirstHalf(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
+
+// Established TCP connections on the loopback to port (both ends of each
+// are in this process: counted from the side that connected).
+int OpenConnectionsTo(int port) {
+  std::istringstream table(ReadFile("/proc/self/net/tcp"));
+  std::string line;
+  std::getline(table, line);
+  int open = 0;
+  char remote[16];
+  for (; std::getline(table, line);) {
+    unsigned remotePort = 0, state = 0;
+    if (std::sscanf(line.c_str(), "%*d: %*8s:%*4x %8s:%4x %2x", remote, &remotePort, &state) == 3 &&
+        static_cast<int>(remotePort) == port && state == 1) {
+      ++open;
+    }
+  }
+  return open;
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -44,7 +75,9 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 class LoginTest : public CMainWindowFixture {
  protected:
   void SetUp() override {
-    m_server.AddPage("/a.png", Png(64, 64), "image/png");
+    // Shown at the size drawn, 48 pixels at the longer side: 48 × 24 and
+    // 48 × 48.
+    m_server.AddPage("/a.png", Png(64, 32), "image/png");
     m_server.AddPage("/b.png", Png(40, 40), "image/png");
     OpenMainWindow();
     m_folder = AppFolders::SettingsFolder();
@@ -53,9 +86,11 @@ class LoginTest : public CMainWindowFixture {
     g_remove(m_cache.c_str());
     CProfileStore(CProfileStore::DefaultPath()).WriteString("Default", "sourceIconUrl", "before");
   }
-  ImageContainer& Avatar() { return m_dlg->CaptionBar().m_avatarButton.m_iconImages; }
+  const ImageContainer& Avatar() { return m_dlg->CaptionBar().Avatar().m_iconImages; }
+  // The placeholder and the logged-out picture are 50 × 50.
+  bool ShowsPlaceholder() { return Avatar().m_width == 50; }
   std::string StoredUrl() { return CProfileStore(CProfileStore::DefaultPath()).GetString("Default", "sourceIconUrl", ""); }
-  bool WaitForDownloads() { return RunUntil([&] { return !m_dlg->AvatarDownloadRunning(); }); }
+  bool WaitForDownloads() { return RunUntil([&] { return !m_dlg->AvatarBusy(); }); }
 
   std::string m_folder;
   std::string m_cache;
@@ -64,12 +99,13 @@ class LoginTest : public CMainWindowFixture {
 TEST_F(LoginTest, ANewAddressShowsThePlaceholderThenThePicture) {
   m_server.SetDelay("/a.png", 500);
   m_dlg->OnUserLogin("u1", "玩家一号", m_server.Url("/a.png"));
-  EXPECT_EQ(m_dlg->CaptionBar().m_titleButton.m_strText, "玩家一号");
-  EXPECT_EQ(Avatar().m_width, 50u) << "the placeholder while downloading";
+  EXPECT_EQ(m_dlg->CaptionBar().Title().m_strText, "玩家一号");
+  EXPECT_TRUE(ShowsPlaceholder()) << "the placeholder while downloading";
   ASSERT_TRUE(WaitForDownloads());
-  EXPECT_EQ(Avatar().m_width, 64u);
+  EXPECT_EQ(Avatar().m_width, 48u);
+  EXPECT_EQ(Avatar().m_height, 24u);
   EXPECT_EQ(StoredUrl(), m_server.Url("/a.png"));
-  EXPECT_EQ(ReadFile(m_cache), Png(64, 64));
+  EXPECT_EQ(ReadFile(m_cache), Png(64, 32));
 
   // The request: our user agent, no validators, nothing from a cache.
   const auto request = *std::find_if(m_server.Requests().begin(), m_server.Requests().end(),
@@ -81,11 +117,12 @@ TEST_F(LoginTest, ANewAddressShowsThePlaceholderThenThePicture) {
 
   // The same address again: the cached file, no request at all.
   m_dlg->OnUserLogout();
-  EXPECT_EQ(Avatar().m_width, 50u);
-  EXPECT_EQ(m_dlg->CaptionBar().m_titleButton.m_strText, "Orvane");
+  EXPECT_TRUE(ShowsPlaceholder());
+  EXPECT_EQ(m_dlg->CaptionBar().Title().m_strText, "Orvane");
   const size_t requests = m_server.Requests().size();
   m_dlg->OnUserLogin("u1", "玩家一号", m_server.Url("/a.png"));
-  EXPECT_EQ(Avatar().m_width, 64u);
+  ASSERT_TRUE(WaitForDownloads());
+  EXPECT_EQ(Avatar().m_height, 24u);
   RunFor(200);
   EXPECT_EQ(m_server.Requests().size(), requests);
 }
@@ -99,10 +136,85 @@ TEST_F(LoginTest, AFailedDownloadKeepsThePlaceholderTheStoredAddressAndTheOldPic
   m_server.SetStatus("/missing.png", 404);
   m_dlg->OnUserLogin("u1", "one", m_server.Url("/missing.png"));
   ASSERT_TRUE(WaitForDownloads());
-  EXPECT_EQ(Avatar().m_width, 50u);
+  EXPECT_TRUE(ShowsPlaceholder());
   EXPECT_EQ(StoredUrl(), m_server.Url("/a.png"));
   EXPECT_EQ(ReadFile(m_cache), before);
   EXPECT_EQ(FilesIn(m_folder), (std::vector<std::string>{"head.ic", "private.ini"}));
+}
+
+struct NotAPictureCase {
+  const char* name;
+  std::string body;
+  const char* type;
+  friend void PrintTo(const NotAPictureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class NotAPictureTest : public LoginTest, public testing::WithParamInterface<NotAPictureCase> {};
+
+// A reply that does not decode as a raster picture is a failed download:
+// the cached picture and its address stay, and no file is left behind.
+TEST_P(NotAPictureTest, IsAFailedDownload) {
+  m_dlg->OnUserLogin("u1", "one", m_server.Url("/a.png"));
+  ASSERT_TRUE(WaitForDownloads());
+  m_server.AddPage("/bad", GetParam().body, GetParam().type);
+  m_dlg->OnUserLogin("u1", "one", m_server.Url("/bad"));
+  ASSERT_TRUE(WaitForDownloads());
+  EXPECT_EQ(m_server.RequestCount("/bad"), 1);
+  EXPECT_TRUE(ShowsPlaceholder());
+  EXPECT_EQ(StoredUrl(), m_server.Url("/a.png"));
+  EXPECT_EQ(ReadFile(m_cache), Png(64, 32));
+  EXPECT_EQ(FilesIn(m_folder), (std::vector<std::string>{"head.ic", "private.ini"}));
+}
+
+// Rendered, this document takes the engine of pictures a minute and
+// hundreds of megabytes; it is never rendered.
+const char* const kHeavySvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='4096' height='4096'>"
+    "<filter id='f'><feTurbulence baseFrequency='0.9' numOctaves='10'/><feGaussianBlur stdDeviation='90'/></filter>"
+    "<rect width='4096' height='4096' filter='url(#f)'/></svg>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, NotAPictureTest,
+    testing::Values(NotAPictureCase{"HtmlAnswered200", "<html><body>not found</body></html>", "text/html"},
+                    NotAPictureCase{"Empty", "", "image/png"},
+                    NotAPictureCase{"TruncatedPng", FirstHalf(Png(64, 32)), "image/png"},
+                    NotAPictureCase{"Svg", kHeavySvg, "image/svg+xml"},
+                    NotAPictureCase{"SvgCalledAPng", kHeavySvg, "image/png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginTest, ACachedPictureThatNoLongerDecodesIsDownloadedAgain) {
+  m_dlg->OnUserLogin("u1", "one", m_server.Url("/a.png"));
+  ASSERT_TRUE(WaitForDownloads());
+  // Cut short by another program.
+  WriteFile(m_cache, Png(64, 32).substr(0, 100));
+  m_dlg->OnUserLogout();
+  m_dlg->OnUserLogin("u1", "one", m_server.Url("/a.png"));
+  ASSERT_TRUE(WaitForDownloads());
+  EXPECT_EQ(m_server.RequestCount("/a.png"), 2);
+  EXPECT_EQ(Avatar().m_height, 24u);
+  EXPECT_EQ(ReadFile(m_cache), Png(64, 32));
+}
+
+// A page logging in again and again while the avatar's server never
+// answers: one download at a time, and the window goes at once.
+TEST_F(LoginTest, LoginsInALoopHoldOneDownloadAndNothingWaitsAtTheEnd) {
+  // A server of the avatars' own: the pages' engine keeps connections to
+  // the portal's.
+  CTestServer pictures;
+  for (int i = 0; i < 50; ++i) {
+    const std::string path = "/slow" + std::to_string(i) + ".png";
+    pictures.AddPage(path, Png(8, 8), "image/png");
+    pictures.SetDelay(path, 120000);
+    m_dlg->OnUserLogin("u1", "one", pictures.Url(path));
+    // Each one reaches the server before the next login.
+    ASSERT_TRUE(RunUntil([&] { return pictures.RequestCount(path) == 1; })) << i;
+  }
+  RunFor(500);
+  EXPECT_TRUE(m_dlg->AvatarBusy());
+  EXPECT_LE(OpenConnectionsTo(pictures.Port()), 1);
+  m_dlg.reset();
+  RunFor(300);
+  EXPECT_EQ(FilesIn(m_folder), std::vector<std::string>{"private.ini"});
 }
 
 TEST_F(LoginTest, OnlyWebAddressesAreDownloaded) {
@@ -112,27 +224,29 @@ TEST_F(LoginTest, OnlyWebAddressesAreDownloaded) {
                                      std::string("not an address")}) {
     m_dlg->OnUserLogin("u1", "one", address);
     ASSERT_TRUE(WaitForDownloads());
-    EXPECT_EQ(Avatar().m_width, 50u) << address;
+    EXPECT_TRUE(ShowsPlaceholder()) << address;
     EXPECT_EQ(StoredUrl(), "before") << address;
     EXPECT_FALSE(g_file_test(m_cache.c_str(), G_FILE_TEST_EXISTS)) << address;
   }
 }
 
-TEST_F(LoginTest, TheBodyIsStoredWhole) {
-  std::string body;
-  for (int i = 0; i < 1500; ++i) body += static_cast<char>(i * 7);
+TEST_F(LoginTest, TheBodyIsStoredWholeWhateverTypeTheServerGivesIt) {
+  // Far larger than one chunk of the transfer, served as no picture type.
+  const std::string body = Png(300, 200);
+  ASSERT_GT(body.size(), 100u * 1024);
   m_server.AddPage("/odd.bin", body, "application/octet-stream");
   m_dlg->OnUserLogin("u1", "one", m_server.Url("/odd.bin"));
   ASSERT_TRUE(WaitForDownloads());
-  EXPECT_EQ(ReadFile(m_cache).size(), 1500u);
+  EXPECT_EQ(ReadFile(m_cache).size(), body.size());
   EXPECT_EQ(ReadFile(m_cache), body);
+  EXPECT_EQ(Avatar().m_height, 32u);
 }
 
 TEST_F(LoginTest, ABodyLargerThanAnyAvatarFailsAndLeavesNoFile) {
   m_server.AddPage("/huge.png", std::string(5 * 1024 * 1024, 'x'), "image/png");
   m_dlg->OnUserLogin("u1", "one", m_server.Url("/huge.png"));
   ASSERT_TRUE(WaitForDownloads());
-  EXPECT_EQ(Avatar().m_width, 50u);
+  EXPECT_TRUE(ShowsPlaceholder());
   EXPECT_EQ(StoredUrl(), "before");
   EXPECT_EQ(FilesIn(m_folder), std::vector<std::string>{"private.ini"});
 }
@@ -152,7 +266,7 @@ TEST_F(LoginTest, ADownloadThatEndsAfterAnotherLoginIsIgnoredAndLeavesNoFile) {
   m_dlg->OnUserLogout();
   m_dlg->OnUserLogin("u2", "two", m_server.Url("/b.png"));
   ASSERT_TRUE(WaitForDownloads());
-  EXPECT_EQ(Avatar().m_width, 40u);
+  EXPECT_EQ(Avatar().m_height, 48u);
   EXPECT_EQ(StoredUrl(), m_server.Url("/b.png"));
   EXPECT_EQ(ReadFile(m_cache), Png(40, 40));
   EXPECT_EQ(FilesIn(m_folder), (std::vector<std::string>{"head.ic", "private.ini"}));
@@ -176,10 +290,10 @@ TEST_F(LoginTest, ADownloadThatEndsAfterTheWindowIsGoneLeavesNoFile) {
 TEST_F(LoginTest, TheTitleIsCappedAfterALoginAndWholeAfterALogout) {
   const std::string longName(60, 'W');
   m_dlg->OnUserLogin("u1", longName, std::nullopt);
-  EXPECT_EQ(m_dlg->CaptionBar().m_titleButton.m_rect.width, 300);
+  EXPECT_EQ(m_dlg->CaptionBar().Title().m_rect.width, 300);
   EXPECT_EQ(m_dlg->UserId(), std::optional<std::string>("u1"));
   m_dlg->OnUserLogout();
-  EXPECT_LT(m_dlg->CaptionBar().m_titleButton.m_rect.width, 300);
+  EXPECT_LT(m_dlg->CaptionBar().Title().m_rect.width, 300);
   EXPECT_EQ(m_dlg->UserId(), std::optional<std::string>(""));
 }
 

@@ -33,19 +33,19 @@ class MainWindowTest : public CMainWindowFixture {
 };
 
 TEST_F(MainWindowTest, StartsWithTheHomeTabShowingThePortal) {
-  EXPECT_EQ(m_dlg->GameKeys(), std::vector<std::string>{""});
-  ASSERT_EQ(m_dlg->Pages().size(), 1u);
-  ASSERT_EQ(m_dlg->CaptionBar().Tabs().size(), 1u);
-  EXPECT_EQ(m_dlg->CaptionBar().Tabs()[0]->m_id, 2000);
-  EXPECT_EQ(m_dlg->CaptionBar().CloseButtonOf(m_dlg->CaptionBar().Tabs()[0]), nullptr);
-  EXPECT_EQ(m_dlg->CaptionBar().GetCurrentTab(), 0);
+  EXPECT_EQ(m_dlg->OpenPages().Keys(), std::vector<std::string>{""});
+  ASSERT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 1u);
+  ASSERT_EQ(m_dlg->CaptionBar().TabButtons().size(), 1u);
+  EXPECT_EQ(m_dlg->CaptionBar().TabButtons()[0]->m_id, 2000);
+  EXPECT_EQ(m_dlg->CaptionBar().CloseButtonOf(0), nullptr);
+  EXPECT_EQ(m_dlg->OpenPages().GetCurrentTab(), 0);
   EXPECT_TRUE(gtk_widget_get_visible(m_dlg->PageWindow(0)));
   EXPECT_STREQ(gtk_window_get_title(m_dlg->GetWindow()), "Orvane");
   EXPECT_FALSE(gtk_window_get_decorated(m_dlg->GetWindow()));
 
   // The home page loads its address by itself; its tab shows the title.
-  ASSERT_TRUE(RunUntil([&] { return m_dlg->CaptionBar().Tabs()[0]->m_strText == "Portal"; }))
-      << "tab text: " << m_dlg->CaptionBar().Tabs()[0]->m_strText;
+  ASSERT_TRUE(RunUntil([&] { return m_dlg->CaptionBar().TabButtons()[0]->m_strText == "Portal"; }))
+      << "tab text: " << m_dlg->CaptionBar().TabButtons()[0]->m_strText;
   EXPECT_EQ(m_server.RequestCount("/portal"), 1);
 }
 

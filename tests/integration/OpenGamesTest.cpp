@@ -29,20 +29,20 @@ class OpenGamesTest : public CMainWindowFixture {
   }
 
   std::string Key(int game) const { return m_server.Url("/g" + std::to_string(game)); }
-  int Current() const { return m_dlg->CaptionBar().GetCurrentTab(); }
+  int Current() const { return m_dlg->OpenPages().GetCurrentTab(); }
   // The indexes of the page windows that are shown.
   std::vector<int> Visible() const {
     std::vector<int> shown;
-    for (size_t i = 0; i < m_dlg->Pages().size(); ++i) {
+    for (size_t i = 0; i < static_cast<size_t>(m_dlg->OpenPages().Count()); ++i) {
       if (gtk_widget_get_visible(m_dlg->PageWindow(i))) shown.push_back(static_cast<int>(i));
     }
     return shown;
   }
   void OpenFromPortal(int game) {
-    RunScript(m_dlg->Pages()[0]->GetWebView(), "open('/g" + std::to_string(game) + "'); 0");
+    RunScript(m_dlg->OpenPages().At(0).page->GetWebView(), "open('/g" + std::to_string(game) + "'); 0");
   }
   bool WaitForTabs(size_t count) {
-    return RunUntil([&] { return m_dlg->CaptionBar().Tabs().size() == count; });
+    return RunUntil([&] { return m_dlg->CaptionBar().TabButtons().size() == count; });
   }
 
 };
@@ -53,7 +53,7 @@ TEST_F(OpenGamesTest, ThePortalOpensFourGamesAndTheFifthHitsTheLimit) {
   for (int i = 1; i <= 4; ++i) {
     ASSERT_TRUE(RunUntil([&] { return TabText(i) == "Game " + std::to_string(i); })) << i << ": " << TabText(i);
   }
-  EXPECT_EQ(m_dlg->GameKeys(), (std::vector<std::string>{"", Key(1), Key(2), Key(3), Key(4)}));
+  EXPECT_EQ(m_dlg->OpenPages().Keys(), (std::vector<std::string>{"", Key(1), Key(2), Key(3), Key(4)}));
   EXPECT_EQ(Current(), 4);
   EXPECT_EQ(Visible(), std::vector<int>{4});
 
@@ -68,7 +68,7 @@ TEST_F(OpenGamesTest, ThePortalOpensFourGamesAndTheFifthHitsTheLimit) {
   EXPECT_EQ(answerer.Boxes()[0].text, "亲，您打开的游戏太多了，最多只能5!");
   EXPECT_EQ(answerer.Boxes()[0].type, GTK_MESSAGE_ERROR);
   RunFor(300);
-  EXPECT_EQ(m_dlg->CaptionBar().Tabs().size(), 5u);
+  EXPECT_EQ(m_dlg->CaptionBar().TabButtons().size(), 5u);
   EXPECT_EQ(Visible(), std::vector<int>{4});
   EXPECT_EQ(m_server.RequestCount("/g5"), 0);
 
@@ -85,13 +85,13 @@ TEST_F(OpenGamesTest, AnOpenKeySwitchesKeysDifferingInCaseAreTwoGames) {
   m_dlg->OpenGame(Key(1));
   EXPECT_EQ(Current(), 1);
   EXPECT_EQ(Visible(), std::vector<int>{1});
-  EXPECT_EQ(m_dlg->Pages().size(), 3u);
+  EXPECT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 3u);
   // The current game's key again: nothing at all.
   m_dlg->OpenGame(Key(1));
   EXPECT_EQ(Current(), 1);
 
   m_dlg->OpenGame(m_server.Url("/G1"));
-  EXPECT_EQ(m_dlg->Pages().size(), 4u);
+  EXPECT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 4u);
   EXPECT_EQ(Current(), 3);
   // The empty key is the home page.
   m_dlg->OpenGame("");
@@ -104,20 +104,20 @@ TEST_F(OpenGamesTest, ClosingTheCurrentGameShowsTheOneToItsLeftClosingAnotherKee
   m_dlg->CloseGame(Key(3));
   EXPECT_EQ(Current(), 2);
   EXPECT_EQ(Visible(), std::vector<int>{2});
-  EXPECT_EQ(m_dlg->GameKeys(), (std::vector<std::string>{"", Key(1), Key(2)}));
+  EXPECT_EQ(m_dlg->OpenPages().Keys(), (std::vector<std::string>{"", Key(1), Key(2)}));
 
   m_dlg->CloseGame(Key(1));
   EXPECT_EQ(Current(), 1);
-  EXPECT_EQ(m_dlg->GameKeys()[Current()], Key(2));
+  EXPECT_EQ(m_dlg->OpenPages().Keys()[Current()], Key(2));
   EXPECT_EQ(Visible(), std::vector<int>{1});
   m_dlg->CloseGame("http://not.open/");
-  EXPECT_EQ(m_dlg->Pages().size(), 2u);
+  EXPECT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 2u);
 }
 
 TEST_F(OpenGamesTest, TheCloseButtonAsksFirst) {
   m_dlg->OpenGame(Key(1));
   CCaptionBar& bar = m_dlg->CaptionBar();
-  CMagicButton* close = bar.CloseButtonOf(bar.Tabs()[1]);
+  const CMagicButton* close = bar.CloseButtonOf(1);
   const CPoint onClose{close->m_rect.x + 3, close->m_rect.y + 3};
 
   CMessageBoxAnswerer answerer({GTK_RESPONSE_NO, GTK_RESPONSE_YES});
@@ -127,11 +127,11 @@ TEST_F(OpenGamesTest, TheCloseButtonAsksFirst) {
   EXPECT_EQ(answerer.Boxes()[0].text, "您是否确定退出当前页吗？");
   EXPECT_EQ(answerer.Boxes()[0].type, GTK_MESSAGE_OTHER);
   RunFor(100);
-  EXPECT_EQ(m_dlg->Pages().size(), 2u);
+  EXPECT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 2u);
 
   bar.OnLButtonDown(onClose);
   bar.OnLButtonUp(onClose);
-  ASSERT_TRUE(RunUntil([&] { return m_dlg->Pages().size() == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return static_cast<size_t>(m_dlg->OpenPages().Count()) == 1; }));
   EXPECT_EQ(Current(), 0);
   EXPECT_EQ(Visible(), std::vector<int>{0});
 }
@@ -139,7 +139,7 @@ TEST_F(OpenGamesTest, TheCloseButtonAsksFirst) {
 TEST_F(OpenGamesTest, ClickingATabSwitchesToItsPage) {
   m_dlg->OpenGame(Key(1));
   CCaptionBar& bar = m_dlg->CaptionBar();
-  const CRect home = bar.Tabs()[0]->m_rect;
+  const CRect home = bar.TabButtons()[0]->m_rect;
   bar.OnLButtonDown(CPoint{home.x + 20, home.y + 10});
   bar.OnLButtonUp(CPoint{home.x + 20, home.y + 10});
   ASSERT_TRUE(RunUntil([&] { return Current() == 0; }));
@@ -172,7 +172,7 @@ TEST_F(OpenGamesTest, TheSystemMenuOpensAtTheButtonsCornerAndRefreshesEveryPage)
     gtk_window_get_position(m_dlg->GetWindow(), &x, &y);
     return x == 0 && y == 0 && bar.ClientRect().width > 1028;
   })) << WindowPlacement::Get(m_dlg->GetWindow()) << " bar " << bar.ClientRect() << " " << bar.IsMaximised();
-  const CRect button = bar.m_menuButton.m_rect;
+  const CRect button = bar.MenuButton().m_rect;
   bar.OnLButtonDown(CPoint{button.x + 5, button.y + 5});
   bar.OnLButtonUp(CPoint{button.x + 5, button.y + 5});
 
@@ -189,7 +189,7 @@ TEST_F(OpenGamesTest, TheSystemMenuOpensAtTheButtonsCornerAndRefreshesEveryPage)
   EXPECT_EQ(labels, (std::vector<std::string>{"刷新", "官方网站", "关于"}));
   int x = 0, y = 0;
   gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(menu)), &x, &y);
-  const CPoint corner = bar.m_menuButton.MapOffsetToScreen(CPoint{button.width, button.height});
+  const CPoint corner = bar.MenuButton().MapOffsetToScreen(CPoint{button.width, button.height});
   // Its top-left corner at the button's bottom-right one, unless it had to
   // slide left to stay on the screen.
   const int menuWidth = gtk_widget_get_allocated_width(gtk_widget_get_toplevel(menu));
@@ -210,7 +210,7 @@ TEST_F(OpenGamesTest, AToolbarCatchesUpWithWhatChangedWhileItsGameWasHidden) {
   if (SystemVolume::IsSystemMuted()) SystemVolume::ToggleSystemMute();
   m_dlg->OpenGame(Key(1));
   m_dlg->OpenGame(Key(2));
-  auto* first = dynamic_cast<CGamePage*>(m_dlg->Pages()[1]);
+  auto* first = dynamic_cast<CGamePage*>(m_dlg->OpenPages().At(1).page);
   ASSERT_NE(first, nullptr);
   CPageToolbar& toolbar = *first->m_pContainer->m_toolbar;
   CMagicButton* mute = toolbar.FindButton(CToolbarDialog::kIdMute);
@@ -262,7 +262,7 @@ TEST_F(OpenGamesTest, TheSystemMenusAboutShowsTheVersion) {
   }, &seen);
   CCaptionBar& bar = m_dlg->CaptionBar();
   GtkWidget* menu = nullptr;
-  const CRect button = bar.m_menuButton.m_rect;
+  const CRect button = bar.MenuButton().m_rect;
   bar.OnLButtonDown(CPoint{button.x + 5, button.y + 5});
   bar.OnLButtonUp(CPoint{button.x + 5, button.y + 5});
   ASSERT_TRUE(RunUntil([&] {

@@ -39,33 +39,14 @@ TEST(SkinWidgetsTest, OwnerDrawnMenuItemsAreCellsOf150By30) {
   g_object_unref(menu);
 }
 
-class CRecordingMainWindow : public IMainWindowCommands {
- public:
-  void ToggleFullScreen() override {}
-  int IsFullScreen() const override { return 0; }
-  void HideMainWindow() override { ++hides; }
-  void CloseMainWindow() override {}
-  void OpenGame(const std::string&) override {}
-  void CloseGame(const std::string&) override {}
-  void RefreshPages() override {}
-  void ClearCache() override {}
-  void ClearCookies() override {}
-  void ShowAboutBox() override {}
-  void OpenUrlIfLoggedIn(const std::string&) override {}
-  int NcHitTest(CPoint) override { return 1; }
-  void NcLButtonDown(int, CPoint, int, uint32_t) override {}
-  int hides = 0;
-};
-
 TEST(SkinWidgetsTest, TheRealPointerHoversAndClicksABarsButtons) {
   COwnedWidget window(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_window_set_default_size(GTK_WINDOW(window.get()), 600, 36);
   GtkWidget* area = ChildArea::New();
   gtk_container_add(GTK_CONTAINER(window.get()), area);
-  CRecordingMainWindow main;
-  CBottomBar bar("www.orvane.example");
+  int hides = 0;
+  CBottomBar bar("www.orvane.example", [&hides] { ++hides; });
   bar.Create(DialogTemplates::Get(DialogTemplates::kBottomBar), area);
-  bar.m_pMainDlg = &main;
   ChildArea::Place(area, bar.GetWidget(), CRect{0, 0, 600, 36});
   gtk_widget_show_all(window.get());
   gtk_window_present(GTK_WINDOW(window.get()));
@@ -76,7 +57,7 @@ TEST(SkinWidgetsTest, TheRealPointerHoversAndClicksABarsButtons) {
   XdoTool({"mousemove", std::to_string(centre.x), std::to_string(centre.y)});
   ASSERT_TRUE(RunUntil([&] { return bar.HoverButton() == hide; }));
   XdoTool({"click", "1"});
-  ASSERT_TRUE(RunUntil([&] { return main.hides == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return hides == 1; }));
 
   // Off the bar, the hover mark goes at once.
   const CPoint away = bar.ClientToScreen(CPoint{300, 200});

@@ -60,40 +60,21 @@ TEST(ImageContainerTest, OneSizeServesTheContainerTheLastPictureStoredSetsIt) {
   EXPECT_EQ(images.Find(Hover), images.Find(Normal));
 }
 
-TEST(ImageContainerTest, PicturesFromFilesAlwaysSetTheSize) {
-  CTempDir dir;
-  {
-    CPixelSurface picture(33, 44);
-    cairo_paint(picture.Cr());
-    cairo_surface_write_to_png(cairo_get_target(picture.Cr()), (dir / "avatar.png").c_str());
-  }
+TEST(ImageContainerTest, PicturesDecodedElsewhereAlwaysSetTheSize) {
   ImageContainer images;
   images.SetImage(Normal, 3000);
-  images.SetImageFromFile(dir / "avatar.png");
+  images.SetPicture(Normal, std::make_unique<CSkinImage>(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 33, 44),
+                                                        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 66, 88)));
   EXPECT_EQ(images.m_width, 33u);
   EXPECT_EQ(images.m_height, 44u);
   ASSERT_NE(images.Find(Normal), nullptr);
   EXPECT_TRUE(images.Find(Normal)->HasPicture());
 
-  // A picture far larger than any avatar is not decoded.
-  {
-    CPixelSurface wide(5000, 1);
-    cairo_paint(wide.Cr());
-    cairo_surface_write_to_png(cairo_get_target(wide.Cr()), (dir / "wide.png").c_str());
-  }
-  images.SetImageFromFile(dir / "wide.png");
-  EXPECT_EQ(images.m_width, 0u);
-  ASSERT_NE(images.Find(Normal), nullptr);
-  EXPECT_FALSE(images.Find(Normal)->HasPicture());
-
-  WriteFile(dir / "broken.png", "not a picture");
-  images.SetImageFromFile(dir / "broken.png");
+  images.SetPicture(Normal, std::make_unique<CSkinImage>());
   EXPECT_EQ(images.m_width, 0u);
   EXPECT_EQ(images.m_height, 0u);
   ASSERT_NE(images.Find(Normal), nullptr);
   EXPECT_FALSE(images.Find(Normal)->HasPicture());
-  images.SetImageFromFile(dir / "missing.png");
-  EXPECT_EQ(images.m_width, 0u);
 }
 
 TEST(SkinImageTest, ResourceIdsCountByTheirLow16Bits) {

@@ -242,7 +242,7 @@ TEST(MagicButtonPaintTest, TheCaptionUsesTheStatesColour) {
 }
 
 TEST(BottomBarPaintTest, TopLineGripAndButtonsFromTheRight) {
-  CBottomBar bar("www.orvane.example");
+  CBottomBar bar("www.orvane.example", nullptr);
   bar.Create(DialogTemplates::Get(DialogTemplates::kBottomBar), nullptr);
   bar.OnSize(600, 36);
   CMagicButton* hide = bar.FindButton(CBottomBar::kIdHide);
@@ -280,7 +280,7 @@ TEST(BottomBarPaintTest, TopLineGripAndButtonsFromTheRight) {
 }
 
 TEST(BottomBarPaintTest, ANarrowBarPutsButtonsBeyondItsLeftEdge) {
-  CBottomBar bar("www.orvane.example");
+  CBottomBar bar("www.orvane.example", nullptr);
   bar.Create(DialogTemplates::Get(DialogTemplates::kBottomBar), nullptr);
   bar.OnSize(100, 36);
   EXPECT_LT(bar.FindButton(CBottomBar::kIdOfficialSite)->m_rect.x, 0);

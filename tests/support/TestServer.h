@@ -34,6 +34,7 @@ class CTestServer {
   std::string Url(const std::string& path) const;
   // Just the origin, "http://127.0.0.1:PORT".
   std::string Origin() const { return Url(""); }
+  int Port() const { return m_port; }
 
   int RequestCount(const std::string& path) const;
   const std::vector<Request>& Requests() const { return m_requests; }
