@@ -238,7 +238,7 @@ void CCaptionBar::OnCommand(int id) {
       if (m_pMainDlg) m_pMainDlg->RefreshPages();
       return;
     case kMenuOfficialSite:
-      DefaultBrowser::Open(m_officialSite);
+      DefaultBrowser::Open(GetWidget(), m_officialSite);
       return;
     case kMenuAbout:
       if (m_pMainDlg) m_pMainDlg->ShowAboutBox();

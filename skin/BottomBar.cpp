@@ -63,6 +63,6 @@ void CBottomBar::OnEraseBkgnd(cairo_t* cr) {
 }
 
 void CBottomBar::OnCommand(int id) {
-  if (id == kIdOfficialSite) DefaultBrowser::Open(m_officialSite);
+  if (id == kIdOfficialSite) DefaultBrowser::Open(GetWidget(), m_officialSite);
   if (id == kIdHide && m_pMainDlg) m_pMainDlg->HideMainWindow();
 }

@@ -1,8 +1,6 @@
 // The program's web process extension, loaded by the web engine into every
 // web process of the program. It publishes window.external in every frame
-// whose document comes from a trusted origin, and reports each completed
-// document (frames included) with its title, which the program cannot see
-// from its own process.
+// whose document comes from a trusted origin.
 
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
@@ -18,8 +16,6 @@ namespace {
 
 struct ExtensionState {
   WebKitWebExtension* extension = nullptr;
-  // The program's own script world: its listeners are invisible to pages.
-  WebKitScriptWorld* chromeWorld = nullptr;
   CTrustedOrigins trustedOrigins;
   std::unique_ptr<CProfileStore> profile;
   CBridgeStores stores;
@@ -64,31 +60,6 @@ class CPageForwarder : public IBridgeForwarder {
   const guint64 m_pageId;
 };
 
-void ReportDocumentCompleted(const char* title, gpointer pageIdPointer) {
-  const auto pageId = static_cast<guint64>(GPOINTER_TO_SIZE(pageIdPointer));
-  SendToView(pageId, MessageNames::kDocumentCompleted, g_variant_new("(s)", title ? title : ""));
-}
-
-void WatchLoading(WebKitWebPage* page, WebKitFrame* frame) {
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, State().chromeWorld);
-  if (!context) return;
-  JSCValue* report = jsc_value_new_function(context, nullptr, G_CALLBACK(ReportDocumentCompleted),
-                                            GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE,
-                                            1, G_TYPE_STRING);
-  JSCValue* install = jsc_context_evaluate(
-      context, "(function (report) { window.addEventListener('load', function () { report(document.title); }); })",
-      -1);
-  JSCValue* result = jsc_value_function_call(install, JSC_TYPE_VALUE, report, G_TYPE_NONE);
-  if (JSCException* exception = jsc_context_get_exception(context)) {
-    g_warning("Cannot watch a frame's loading: %s", jsc_exception_get_message(exception));
-    jsc_context_clear_exception(context);
-  }
-  if (result) g_object_unref(result);
-  g_object_unref(install);
-  g_object_unref(report);
-  g_object_unref(context);
-}
-
 void PublishExternal(WebKitWebPage* page, WebKitFrame* frame) {
   const char* uri = webkit_frame_get_uri(frame);
   if (!uri || !State().trustedOrigins.Contains(uri)) return;
@@ -104,7 +75,6 @@ void PublishExternal(WebKitWebPage* page, WebKitFrame* frame) {
 
 // Runs for every new document of every frame, before any of its scripts.
 void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-  WatchLoading(page, frame);
   PublishExternal(page, frame);
 }
 
@@ -133,7 +103,6 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   state.trustedOrigins = CTrustedOrigins(origins);
   state.profile = std::make_unique<CProfileStore>(profilePath);
   state.stores.profile = state.profile.get();
-  state.chromeWorld = webkit_script_world_new_with_name("orvane-chrome");
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),
                    nullptr);
   g_debug("Web extension ready in web process %d, %zu trusted origins", static_cast<int>(getpid()), origins.size());

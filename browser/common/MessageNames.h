@@ -5,10 +5,6 @@
 // type string.
 namespace MessageNames {
 
-// Web process -> program: a document finished loading in some frame of the
-// page. Parameter "(s)": the document's title.
-inline constexpr const char* kDocumentCompleted = "Page.DocumentCompleted";
-
 // Web process -> program, from window.external, in the order the scripts
 // called. Strings are maybe-strings: null stays distinct from empty.
 // "(msmsms)": user id, display name, avatar address.
