@@ -51,6 +51,56 @@ int FreePort() {
   return port;
 }
 
+// An HTTPS server on 127.0.0.1 whose certificate nobody trusts: it signed
+// it itself.
+class CUntrustedTlsServer {
+ public:
+  CUntrustedTlsServer() {
+    static const char kPem[] =
+        "-----BEGIN CERTIFICATE-----\n"
+        "MIIBgDCCASWgAwIBAgIUJ1XsNGS5PbEA2lyALbsiIvKvOfEwCgYIKoZIzj0EAwIw\n"
+        "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNTA4MjYxN1oYDzIxMjYxMTIx\n"
+        "MDgyNjE3WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+        "PQMBBwNCAATIIZtQxY2vHmlr5Lf7UK6BZk7TfeTkj8+Mykd8WEuBx9ubp9qdr0fi\n"
+        "Jz4/Y+zKcVhPEw3wdmjEZz2AnPmUxwxHo1MwUTAdBgNVHQ4EFgQU9MM7taQH4zGJ\n"
+        "i05camDCzw5XIxowHwYDVR0jBBgwFoAU9MM7taQH4zGJi05camDCzw5XIxowDwYD\n"
+        "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNJADBGAiEAqUzbQ3tObiDk6YP92Cbn\n"
+        "2eZ7v6GnL2OqRDn+huaplNkCIQDh+0aywj7UXzA9CSDIDIdsSlGQv5kFqYwE8B6T\n"
+        "vwBtgw==\n"
+        "-----END CERTIFICATE-----\n"
+        "-----BEGIN PRIVATE KEY-----\n"
+        "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg2Wrz5N5pit8WZEto\n"
+        "G50wEnLGXo0h5I8Wn5M609RgljuhRANCAATIIZtQxY2vHmlr5Lf7UK6BZk7TfeTk\n"
+        "j8+Mykd8WEuBx9ubp9qdr0fiJz4/Y+zKcVhPEw3wdmjEZz2AnPmUxwxH\n"
+        "-----END PRIVATE KEY-----\n";
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_pem(kPem, -1, &error);
+    if (!certificate) {
+      ADD_FAILURE() << "test certificate: " << error->message;
+      g_error_free(error);
+      return;
+    }
+    m_server = soup_server_new("tls-certificate", certificate, nullptr);
+    g_object_unref(certificate);
+    if (!soup_server_listen_local(m_server, 0, SOUP_SERVER_LISTEN_HTTPS, &error)) {
+      ADD_FAILURE() << "TLS server: " << error->message;
+      g_error_free(error);
+      return;
+    }
+    GSList* uris = soup_server_get_uris(m_server);
+    m_port = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  }
+  ~CUntrustedTlsServer() {
+    if (m_server) g_object_unref(m_server);
+  }
+  int Port() const { return m_port; }
+
+ private:
+  SoupServer* m_server = nullptr;
+  int m_port = 0;
+};
+
 class BrowserPageTest : public CPageFixture {
  protected:
   // Waits until lastEvent is the page's last report, and stays so for a
@@ -220,8 +270,8 @@ TEST_F(BrowserPageTest, AStoppedLoadEnds) {
 
 struct FailureCase {
   const char* name;
-  // The address; PORT stands for a port nothing listens on, SERVER for the
-  // test server's.
+  // The address; PORT stands for a port nothing listens on, TLSPORT for
+  // that of an HTTPS server with a certificate of its own making.
   std::string address;
   const char* reason;
   friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -231,9 +281,9 @@ class LoadFailureTest : public BrowserPageTest, public testing::WithParamInterfa
 
 TEST_P(LoadFailureTest, ShowsTheNoticeWithAddressAndReasonAndTheTabSaysSo) {
   std::string address = GetParam().address;
-  const std::string server = m_server.Origin().substr(std::string("http://127.0.0.1:").size());
+  CUntrustedTlsServer tls;
+  if (auto at = address.find("TLSPORT"); at != std::string::npos) address.replace(at, 7, std::to_string(tls.Port()));
   if (auto at = address.find("PORT"); at != std::string::npos) address.replace(at, 4, std::to_string(FreePort()));
-  if (auto at = address.find("SERVER"); at != std::string::npos) address.replace(at, 6, server);
   CBrowserDialogBase& page = AddPage();
   page.Navigate(address);
   ASSERT_TRUE(WaitForEnd(page, "title:无法打开页面"));
@@ -253,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"UnknownHost", "http://no-such-host.invalid/", "找不到服务器。"},
                     FailureCase{"UnsupportedScheme", "x-orvane-test:foo", "不支持这种地址。"},
                     FailureCase{"FileScheme", "file:///etc/passwd", "不支持这种地址。"},
-                    FailureCase{"Tls", "https://127.0.0.1:SERVER/", "无法建立安全连接。"}),
+                    FailureCase{"UntrustedCertificate", "https://127.0.0.1:TLSPORT/", "无法建立安全连接。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrowserPageTest, ALinkThatCannotBeLoadedShowsTheNoticeAndItsButtonTriesThatAddress) {
