@@ -34,6 +34,19 @@ std::string VisibleText(GtkWidget* root) {
   return text;
 }
 
+// The visible windows of the test that a window manager would frame
+// (tooltips and menus left out).
+int FramedWindows() {
+  int count = 0;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) {
+    GtkWindow* window = GTK_WINDOW(l->data);
+    if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && gtk_widget_get_visible(GTK_WIDGET(window))) ++count;
+  }
+  g_list_free(toplevels);
+  return count;
+}
+
 // A port on 127.0.0.1 that nothing listens on (until a test starts a
 // server there).
 int FreePort() {
@@ -268,6 +281,22 @@ TEST_F(BrowserPageTest, AStoppedLoadEnds) {
   EXPECT_EQ(shown.ShownNotice(), Notice::None);
 }
 
+TEST_F(BrowserPageTest, ALoadReplacedByAnotherEndsWithTheNewDocument) {
+  m_server.AddPage("/slow", "<title>Slow</title>");
+  m_server.SetDelay("/slow", 10000);
+  m_server.AddPage("/b", "<title>B</title>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/slow"));
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/slow") == 1; }));
+  page.Navigate(m_server.Url("/b"));
+  EXPECT_TRUE(WaitForEnd(page, "title:B"));
+  EXPECT_EQ(page.ShownNotice(), Notice::None);
+  // Refreshing loads the new document, not the replaced one.
+  page.Refresh();
+  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/b") == 2; }));
+  EXPECT_EQ(m_server.RequestCount("/slow"), 1);
+}
+
 struct FailureCase {
   const char* name;
   // The address; PORT stands for a port nothing listens on, TLSPORT for
@@ -405,7 +434,7 @@ TEST_F(BrowserPageTest, CtrlNAndCtrlFDoNothingWhileEnterAndEscReachThePage) {
   ASSERT_TRUE(WaitFor(page, "title:Keys"));
   ShowAndFocus();
   gtk_widget_grab_focus(GTK_WIDGET(page.GetWebView()));
-  const guint windowsBefore = g_list_length(gtk_window_list_toplevels());
+  const int windowsBefore = FramedWindows();
 
   XdoTool({"key", "--clearmodifiers", "ctrl+n", "ctrl+f", "Return", "Escape", "ctrl+b", "z"});
   ASSERT_TRUE(RunUntil([&] { return RunScript(page.GetWebView(), "keys.join(',')").find('z') != std::string::npos; }));
@@ -413,7 +442,7 @@ TEST_F(BrowserPageTest, CtrlNAndCtrlFDoNothingWhileEnterAndEscReachThePage) {
   EXPECT_EQ(RunScript(page.GetWebView(), "keys.join(',')"), "Enter,Escape,C-b,z");
   // Nothing closed, nothing opened.
   EXPECT_TRUE(gtk_widget_get_visible(page.GetWidget()));
-  EXPECT_EQ(g_list_length(gtk_window_list_toplevels()), windowsBefore);
+  EXPECT_EQ(FramedWindows(), windowsBefore);
 }
 
 TEST_F(BrowserPageTest, OnlyAClickOpensNewWindowsAndThoseOpenInTheDefaultBrowser) {
@@ -431,7 +460,7 @@ TEST_F(BrowserPageTest, OnlyAClickOpensNewWindowsAndThoseOpenInTheDefaultBrowser
   page.Navigate(m_server.Url("/opener"));
   ASSERT_TRUE(WaitFor(page, "title:Opener"));
   ShowAndFocus();
-  const guint windowsBefore = g_list_length(gtk_window_list_toplevels());
+  const int windowsBefore = FramedWindows();
 
   // A script on its own opens nothing.
   ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/tried") == 1; }));
@@ -447,7 +476,7 @@ TEST_F(BrowserPageTest, OnlyAClickOpensNewWindowsAndThoseOpenInTheDefaultBrowser
   RunFor(1000);
 
   EXPECT_EQ(TestEnvironment::OpenedUris(), m_server.Url("/new1") + "\n" + m_server.Url("/new2") + "\n");
-  EXPECT_EQ(g_list_length(gtk_window_list_toplevels()), windowsBefore);
+  EXPECT_EQ(FramedWindows(), windowsBefore);
   for (const char* path : {"/new1", "/new2", "/unasked"}) EXPECT_EQ(m_server.RequestCount(path), 0) << path;
 }
 
