@@ -283,7 +283,8 @@ gboolean CBrowserDialogBase::OnScriptDialog(WebKitWebView* view, WebKitScriptDia
   // The page waits while one is up; nothing here touches the page object,
   // which the box's own loop could see go.
   GtkWindow* owner = OwnerOf(GTK_WIDGET(view));
-  const std::string text = webkit_script_dialog_get_message(dialog);
+  const char* message = webkit_script_dialog_get_message(dialog);
+  const std::string text = message ? message : "";
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_ALERT:
       MessageBox::Show(owner, text, MessageBox::Buttons::Ok, MessageBox::Icon::Warning);
@@ -293,11 +294,13 @@ gboolean CBrowserDialogBase::OnScriptDialog(WebKitWebView* view, WebKitScriptDia
       webkit_script_dialog_confirm_set_confirmed(dialog, answer == MessageBox::Answer::Ok);
       return TRUE;
     }
-    case WEBKIT_SCRIPT_DIALOG_PROMPT:
-      if (auto answer = MessageBox::Prompt(owner, text, webkit_script_dialog_prompt_get_default_text(dialog))) {
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: {
+      const char* initial = webkit_script_dialog_prompt_get_default_text(dialog);
+      if (auto answer = MessageBox::Prompt(owner, text, initial ? initial : "")) {
         webkit_script_dialog_prompt_set_text(dialog, answer->c_str());
       }
       return TRUE;
+    }
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
       // The engine's own "leave this page?" question is never shown; the
       // page is left.

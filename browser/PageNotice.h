@@ -21,7 +21,6 @@ class CPageNotice {
   // reason may be empty.
   void Show(const std::string& headline, const std::string& address, const std::string& reason);
   void Hide();
-  bool IsShown() const { return gtk_widget_get_visible(m_box); }
 
  private:
   static void OnReloadClicked(GtkButton*, gpointer self);

@@ -31,9 +31,10 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
   m_dataManager = CGObjectRef<WebKitWebsiteDataManager>::Adopt(
       webkit_website_data_manager_new("base-data-directory", dataDir.c_str(), "base-cache-directory",
                                       cacheDir.c_str(), nullptr));
-  // A page's process that grows past the limit is ended (the page shows its
-  // notice); it is measured every two seconds, so a runaway page is caught
-  // soon after it passes the limit.
+  // A page's process that grows past the limit (by default a share of the
+  // machine's memory) is ended and the page shows its notice. It is
+  // measured every two seconds, so a runaway page is caught soon after it
+  // passes the limit, long before the machine runs short.
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(memory, memoryLimitMb);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);

@@ -38,8 +38,8 @@ const char* IconNameOf(Icon icon) {
 }
 
 void OnRealize(GtkWidget* dialog, gpointer) {
-  // Only moving and closing: the window manager draws no minimise or
-  // maximise button.
+  // Asks the window manager for moving and closing only, and for a frame
+  // without minimise and maximise buttons.
   GdkWindow* window = gtk_widget_get_window(dialog);
   gdk_window_set_functions(window, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
   gdk_window_set_decorations(window, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));

@@ -6,9 +6,10 @@
 #include <string>
 
 // Modal message boxes, captioned with the application's name
-// (g_get_application_name), with the icon drawn beside the text, buttons
-// that read the same in every locale, and neither a minimise nor a maximise
-// button. The owner takes no input while a box is up.
+// (g_get_application_name), with the icon drawn beside the text and buttons
+// that read the same in every locale; they are dialogs of a fixed size that
+// ask the window manager for neither a minimise nor a maximise button. The
+// owner takes no input while a box is up.
 namespace MessageBox {
 
 // None leaves the icon to the box, as the usual message box does: the
