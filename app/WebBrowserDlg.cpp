@@ -369,6 +369,10 @@ void CWebBrowserDlg::OpenGame(const std::string& key) {
     g_log("Orvane-Bench", G_LOG_LEVEL_DEBUG, "tab-switch us=%" G_GINT64_FORMAT, g_get_monotonic_time() - start);
     return;
   }
+  if (!CWebContext::IsPageAddress(key)) {
+    g_warning("Not opening \"%s\" as a game: not a web address", key.c_str());
+    return;
+  }
   if (m_tabs.IsFull()) {
     // Requests that arrive while the box is up (a page asking again and
     // again) do not stack more boxes.
@@ -470,7 +474,7 @@ void CWebBrowserDlg::OpenUrlIfLoggedIn(const std::string& address) {
     MessageBox::Show(GetWindow(), "还没有登录呢！", MessageBox::Buttons::Ok, MessageBox::Icon::Error);
     return;
   }
-  DefaultBrowser::Open(address);
+  DefaultBrowser::Open(GTK_WIDGET(GetWindow()), address);
 }
 
 void CWebBrowserDlg::RefreshPages() {

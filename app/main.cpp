@@ -6,6 +6,7 @@
 
 #include "BuildConfig.h"
 #include "GLibPtr.h"
+#include "Resources.h"
 #include "StartOptions.h"
 #include "WebBrowserApp.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
       break;
   }
 
+  // Message boxes are captioned with it.
+  g_set_application_name(Resources::LoadString(Resources::kIdProductName).c_str());
   // The window's placement, its undecorated frame, the tray and the hot key
   // all need X11; under Wayland the program runs through XWayland.
   g_setenv("GDK_BACKEND", "x11", TRUE);

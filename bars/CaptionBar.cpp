@@ -242,7 +242,7 @@ void CCaptionBar::OnCommand(int id) {
       m_delegate.OnRefreshChosen();
       return;
     case kMenuOfficialSite:
-      DefaultBrowser::Open(m_officialSite);
+      DefaultBrowser::Open(GetWidget(), m_officialSite);
       return;
     case kMenuAbout:
       m_delegate.OnAboutChosen();

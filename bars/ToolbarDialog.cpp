@@ -118,7 +118,7 @@ void CToolbarDialog::OnCommand(int id) {
       if (m_pPage) m_pPage->Reload();
       return;
     case kIdService:
-      DefaultBrowser::Open(m_serviceUrl);
+      DefaultBrowser::Open(GetWidget(), m_serviceUrl);
       return;
     case kIdTools:
       ShowToolsMenu();

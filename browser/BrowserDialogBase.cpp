@@ -7,16 +7,22 @@
 #include "ChildArea.h"
 #include "DefaultBrowser.h"
 #include "DialogTemplates.h"
-#include "GLibPtr.h"
+#include "LoadFailure.h"
+#include "MessageBox.h"
 #include "MessageNames.h"
 #include "WebContext.h"
 
 namespace {
 
-// Navigations to "javascript..." addresses run script in the page and load
-// nothing, so they do not count as loading.
-bool StartsWithJavascript(const std::string& url) {
-  return url.size() >= 10 && g_ascii_strncasecmp(url.c_str(), "javascript", 10) == 0;
+// The window a page's boxes belong to.
+GtkWindow* OwnerOf(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  return gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
+
+std::string UriOf(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri ? uri : "";
 }
 
 }  // namespace
@@ -44,6 +50,9 @@ bool CBrowserDialogBase::OnInitDialog() {
   auto connect = [this](gpointer instance, const char* signal, GCallback callback) {
     m_connections.emplace_back(instance, signal, callback, this);
   };
+  connect(m_webView, "load-changed", G_CALLBACK(OnLoadChangedSignal));
+  connect(m_webView, "load-failed", G_CALLBACK(OnLoadFailedSignal));
+  connect(m_webView, "notify::title", G_CALLBACK(OnTitleNotify));
   connect(m_webView, "decide-policy", G_CALLBACK(OnDecidePolicy));
   connect(m_webView, "user-message-received", G_CALLBACK(OnUserMessage));
   connect(m_webView, "context-menu", G_CALLBACK(OnContextMenu));
@@ -54,82 +63,163 @@ bool CBrowserDialogBase::OnInitDialog() {
   connect(m_webView, "print", G_CALLBACK(OnPrint));
   connect(m_webView, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated));
 
-  // The notice shown over a page whose web process has died.
-  m_crashNotice = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
-  gtk_widget_set_halign(m_crashNotice, GTK_ALIGN_FILL);
-  gtk_widget_set_valign(m_crashNotice, GTK_ALIGN_FILL);
-  GtkStyleContext* style = gtk_widget_get_style_context(m_crashNotice);
-  gtk_style_context_add_class(style, "background");
-  GtkWidget* inner = gtk_box_new(GTK_ORIENTATION_VERTICAL, 12);
-  gtk_widget_set_halign(inner, GTK_ALIGN_CENTER);
-  gtk_widget_set_valign(inner, GTK_ALIGN_CENTER);
-  gtk_widget_set_vexpand(inner, TRUE);
-  GtkWidget* label = gtk_label_new("页面已停止运行，无法显示。");
-  GtkWidget* button = gtk_button_new_with_label("重新加载");
-  gtk_widget_set_halign(button, GTK_ALIGN_CENTER);
-  connect(button, "clicked", G_CALLBACK(OnReloadClicked));
-  gtk_box_pack_start(GTK_BOX(inner), label, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(inner), button, FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(m_crashNotice), inner, TRUE, TRUE, 0);
-  gtk_widget_show_all(m_crashNotice);
-  gtk_widget_set_no_show_all(m_crashNotice, TRUE);
-  gtk_widget_hide(m_crashNotice);
-  gtk_overlay_add_overlay(GTK_OVERLAY(m_root.get()), m_crashNotice);
+  m_noticeView = std::make_unique<CPageNotice>(GTK_OVERLAY(m_root.get()), [this] { Refresh(); });
   return true;
 }
 
 void CBrowserDialogBase::Navigate(const std::string& address) {
   if (!m_webView) return;
-  ShowCrashNotice(false);
-  webkit_web_view_load_uri(m_webView, Address::WithDefaultScheme(address).c_str());
+  const std::string uri = Address::WithDefaultScheme(address);
+  m_askedFor = {uri, false};
+  if (!CWebContext::IsPageAddress(uri)) {
+    g_warning("Not loading \"%s\" in a page: not a web address", uri.c_str());
+    ShowNotice(Notice::LoadFailed, LoadFailure::kTabText, LoadFailure::kUnsupportedAddress);
+    if (m_pMainDlg) {
+      m_pMainDlg->ClearPageTabText(this);
+      m_pMainDlg->SetPageTitle(this, LoadFailure::kTabText);
+    }
+    return;
+  }
+  Load(uri);
 }
 
 void CBrowserDialogBase::Refresh() {
   if (!m_webView) return;
-  ShowCrashNotice(false);
-  webkit_web_view_reload(m_webView);
+  if (m_askedFor.hasDocument) {
+    HideNotice();
+    webkit_web_view_reload(m_webView);
+    return;
+  }
+  if (!m_askedFor.address.empty()) Navigate(m_askedFor.address);
 }
 
 void CBrowserDialogBase::Focus() {
   if (m_webView) gtk_widget_grab_focus(GTK_WIDGET(m_webView));
 }
 
-bool CBrowserDialogBase::IsShowingCrashNotice() const {
-  return m_crashNotice && gtk_widget_get_visible(m_crashNotice);
+void CBrowserDialogBase::Load(const std::string& uri) {
+  HideNotice();
+  webkit_web_view_load_uri(m_webView, uri.c_str());
 }
 
-void CBrowserDialogBase::ShowCrashNotice(bool show) {
-  if (m_crashNotice) gtk_widget_set_visible(m_crashNotice, show);
+void CBrowserDialogBase::OnLoadChanged(WebKitLoadEvent event) {
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      m_askedBefore = m_askedFor;
+      m_askedFor = {UriOf(m_webView), false};
+      m_loading = true;
+      m_failure.reset();
+      HideNotice();
+      if (m_pMainDlg) m_pMainDlg->SetPageLoading(this);
+      return;
+    case WEBKIT_LOAD_REDIRECTED:
+      m_askedFor.address = UriOf(m_webView);
+      return;
+    case WEBKIT_LOAD_COMMITTED:
+      // The engine refuses some addresses (ports of other services) by
+      // showing an empty document in their place.
+      if (UriOf(m_webView) == "about:blank" && m_askedFor.address != "about:blank") {
+        g_message("The engine refused to load \"%s\"", m_askedFor.address.c_str());
+        m_failure = LoadFailure::kRefusedAddress;
+        return;
+      }
+      m_askedFor.hasDocument = true;
+      return;
+    case WEBKIT_LOAD_FINISHED:
+      if (!m_loading) return;
+      m_loading = false;
+      EndLoad();
+      return;
+  }
 }
 
-void CBrowserDialogBase::OnBeforeNavigate(const std::string& url) {
-  if (!m_pMainDlg || StartsWithJavascript(url)) return;
-  m_pMainDlg->SetPageLoading(this);
+void CBrowserDialogBase::OnLoadFailed(const std::string& uri, const GError* error) {
+  if (!LoadFailure::IsFailure(error)) {
+    // Stopped or replaced: the page shows what it showed before. A load
+    // that has already been replaced by a newer one changes nothing.
+    if (uri == m_askedFor.address) m_askedFor = m_askedBefore;
+    return;
+  }
+  g_message("Cannot load \"%s\": %s", uri.c_str(), error->message);
+  m_askedFor = {uri, false};
+  m_failure = LoadFailure::Reason(error);
 }
 
-void CBrowserDialogBase::OnDocumentComplete(const std::optional<std::string>& title) {
+void CBrowserDialogBase::EndLoad() {
+  if (m_failure) {
+    ShowNotice(Notice::LoadFailed, LoadFailure::kTabText, *m_failure);
+    if (m_pMainDlg) {
+      m_pMainDlg->ClearPageTabText(this);
+      m_pMainDlg->SetPageTitle(this, LoadFailure::kTabText);
+    }
+    return;
+  }
   if (!m_pMainDlg) return;
   m_pMainDlg->ClearPageTabText(this);
-  if (title) m_pMainDlg->SetPageTitle(this, *title);
+  // The title often arrives just after the load ends; OnTitleChanged shows
+  // it then.
+  const char* title = webkit_web_view_get_title(m_webView);
+  if (title && *title) m_pMainDlg->SetPageTitle(this, title);
 }
 
-gboolean CBrowserDialogBase::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                            WebKitPolicyDecisionType type, gpointer data) {
-  auto* self = static_cast<CBrowserDialogBase*>(data);
-  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+void CBrowserDialogBase::OnTitleChanged() {
+  // While the page loads its tab reads "加载中..."; a page behind a notice
+  // keeps the text it has.
+  if (!m_pMainDlg || m_loading || m_notice != Notice::None) return;
+  const char* title = webkit_web_view_get_title(m_webView);
+  m_pMainDlg->SetPageTitle(this, title ? title : "");
+}
+
+void CBrowserDialogBase::OnProcessTerminated(WebKitWebProcessTerminationReason reason) {
+  g_warning("A page's web process ended (reason %d); showing the reload notice", static_cast<int>(reason));
+  ShowNotice(Notice::Crashed,
+             reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "页面占用的内存过多，已被停止。"
+                                                                : "页面已停止运行，无法显示。",
+             {});
+  if (!m_loading) return;
+  // The load it was doing ends with it.
+  m_loading = false;
+  if (m_pMainDlg) {
+    m_pMainDlg->ClearPageTabText(this);
+    m_pMainDlg->SetPageTitle(this, LoadFailure::kTabText);
+  }
+}
+
+void CBrowserDialogBase::ShowNotice(Notice notice, const std::string& headline, const std::string& reason) {
+  m_notice = notice;
+  m_noticeView->Show(headline, m_askedFor.address, reason);
+}
+
+void CBrowserDialogBase::HideNotice() {
+  m_notice = Notice::None;
+  m_noticeView->Hide();
+}
+
+void CBrowserDialogBase::OnLoadChangedSignal(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  static_cast<CBrowserDialogBase*>(self)->OnLoadChanged(event);
+}
+
+gboolean CBrowserDialogBase::OnLoadFailedSignal(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                                                gpointer self) {
+  static_cast<CBrowserDialogBase*>(self)->OnLoadFailed(uri ? uri : "", error);
+  return TRUE;  // The page's own notice, never the engine's error page.
+}
+
+void CBrowserDialogBase::OnTitleNotify(GObject*, GParamSpec*, gpointer self) {
+  static_cast<CBrowserDialogBase*>(self)->OnTitleChanged();
+}
+
+gboolean CBrowserDialogBase::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                            WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+  // New windows never open inside the program. The engine asks only for
+  // those a click or a key press made.
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const std::string url = uri ? uri : "";
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // New windows never open inside the program.
-    webkit_policy_decision_ignore(decision);
-    if (!url.empty() && url != "about:blank") DefaultBrowser::Open(url);
-    return TRUE;
-  }
-  // Every navigation, of the top-level document or of a frame.
-  self->OnBeforeNavigate(url);
-  return FALSE;
+  webkit_policy_decision_ignore(decision);
+  if (uri && *uri && g_strcmp0(uri, "about:blank") != 0) DefaultBrowser::Open(GTK_WIDGET(view), uri);
+  return TRUE;
 }
 
 namespace {
@@ -152,16 +242,6 @@ gboolean CBrowserDialogBase::OnUserMessage(WebKitWebView*, WebKitUserMessage* me
   auto* self = static_cast<CBrowserDialogBase*>(data);
   const char* name = webkit_user_message_get_name(message);
   GVariant* params = webkit_user_message_get_parameters(message);
-  if (g_strcmp0(name, MessageNames::kDocumentCompleted) == 0) {
-    std::optional<std::string> title;
-    if (Is(params, "(s)")) {
-      const char* text = nullptr;
-      g_variant_get(params, "(&s)", &text);
-      title = text;
-    }
-    self->OnDocumentComplete(title);
-    return TRUE;
-  }
   // The script bridge's forwarding methods. Pages never reach the main
   // window when the page has no owner. Each is answered once it has been
   // acted on: the page counts its unanswered calls and refuses more while
@@ -200,18 +280,42 @@ gboolean CBrowserDialogBase::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer
   return key == GDK_KEY_n || key == GDK_KEY_f;
 }
 
-GtkWidget* CBrowserDialogBase::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer) {
+GtkWidget* CBrowserDialogBase::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
   // Reached only when a window request slipped past the policy decision.
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && *uri && g_strcmp0(uri, "about:blank") != 0) DefaultBrowser::Open(uri);
+  if (uri && *uri && g_strcmp0(uri, "about:blank") != 0) DefaultBrowser::Open(GTK_WIDGET(view), uri);
   return nullptr;
 }
 
-gboolean CBrowserDialogBase::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
-  // The engine's own "leave this page?" question is never shown; the page
-  // is left. Alerts, confirmations and prompts are the page's own and show.
-  if (webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
-  webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+gboolean CBrowserDialogBase::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
+  // The page's alerts, confirmations and prompts use the program's boxes.
+  // The page waits while one is up; nothing here touches the page object,
+  // which the box's own loop could see go.
+  GtkWindow* owner = OwnerOf(GTK_WIDGET(view));
+  const char* message = webkit_script_dialog_get_message(dialog);
+  const std::string text = message ? message : "";
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+      MessageBox::Show(owner, text, MessageBox::Buttons::Ok, MessageBox::Icon::Warning);
+      return TRUE;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: {
+      const auto answer = MessageBox::Show(owner, text, MessageBox::Buttons::OkCancel, MessageBox::Icon::Question);
+      webkit_script_dialog_confirm_set_confirmed(dialog, answer == MessageBox::Answer::Ok);
+      return TRUE;
+    }
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: {
+      const char* initial = webkit_script_dialog_prompt_get_default_text(dialog);
+      if (auto answer = MessageBox::Prompt(owner, text, initial ? initial : "")) {
+        webkit_script_dialog_prompt_set_text(dialog, answer->c_str());
+      }
+      return TRUE;
+    }
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      // The engine's own "leave this page?" question is never shown; the
+      // page is left.
+      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+      return TRUE;
+  }
   return TRUE;
 }
 
@@ -225,11 +329,6 @@ gboolean CBrowserDialogBase::OnPrint(WebKitWebView*, WebKitPrintOperation*, gpoi
 }
 
 void CBrowserDialogBase::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
-                                                gpointer data) {
-  g_warning("A page's web process ended (reason %d); showing the reload notice", static_cast<int>(reason));
-  static_cast<CBrowserDialogBase*>(data)->ShowCrashNotice(true);
-}
-
-void CBrowserDialogBase::OnReloadClicked(GtkButton*, gpointer data) {
-  static_cast<CBrowserDialogBase*>(data)->Refresh();
+                                                gpointer self) {
+  static_cast<CBrowserDialogBase*>(self)->OnProcessTerminated(reason);
 }

@@ -3,24 +3,29 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "BrowserHost.h"
 #include "OwnedWidget.h"
+#include "PageNotice.h"
 #include "SignalConnection.h"
 
 class CWebContext;
 
 // A window that shows one web page (the home page or a game) in a web view.
 // It answers the engine's questions the way the program wants (no context
-// menu, no dialogs of the engine's own, new windows in the default browser,
-// Ctrl+N and Ctrl+F swallowed), and reports navigation progress and each
-// completed document's title to the main window through m_pMainDlg.
+// menu, the program's own message boxes for the page's alerts, new windows
+// in the default browser, Ctrl+N and Ctrl+F swallowed), and reports the
+// progress of its top-level document and that document's title to the main
+// window through m_pMainDlg, from the engine's own load and title
+// notifications, which no script can fake.
 //
-// If the page's web process dies, the page shows a notice with a button
-// that loads it again; the rest of the program goes on.
+// A page that cannot be shown (its web process died, or its address could
+// not be loaded) shows the program's notice with a button that loads it
+// again; the rest of the program goes on.
 class CBrowserDialogBase {
  public:
   explicit CBrowserDialogBase(CWebContext& context);
@@ -36,9 +41,13 @@ class CBrowserDialogBase {
   GtkWidget* GetWidget() const { return m_root.get(); }
   WebKitWebView* GetWebView() const { return m_webView; }
 
-  // Starts loading address in the top-level document.
+  // Starts loading address in the top-level document. An address the
+  // program does not show in a page (CWebContext::IsPageAddress) is not
+  // loaded: the page shows the load-failure notice.
   void Navigate(const std::string& address);
-  // Loads the current document again.
+  // Loads the page again: its document, or, when the address asked for last
+  // has no document (its load failed, or the page died before one came),
+  // that address.
   void Refresh();
   // Gives the page the keyboard focus, so the next key press reaches it.
   void Focus();
@@ -50,7 +59,9 @@ class CBrowserDialogBase {
   // The main window entered or left full screen while this page is shown.
   virtual void OnFullScreenChanged() {}
 
-  bool IsShowingCrashNotice() const;
+  // What the page's area shows instead of the page, if anything.
+  enum class Notice { None, Crashed, LoadFailed };
+  Notice ShownNotice() const { return m_notice; }
 
   // Non-owning; set by the owner before Create and never changed.
   IBrowserHost* m_pMainDlg = nullptr;
@@ -62,10 +73,20 @@ class CBrowserDialogBase {
   const std::string m_strPrivateIniPath;
 
  private:
-  void OnBeforeNavigate(const std::string& url);
-  void OnDocumentComplete(const std::optional<std::string>& title);
-  void ShowCrashNotice(bool show);
+  void Load(const std::string& uri);
+  void OnLoadChanged(WebKitLoadEvent event);
+  void OnLoadFailed(const std::string& uri, const GError* error);
+  void OnTitleChanged();
+  void OnProcessTerminated(WebKitWebProcessTerminationReason reason);
+  // A top-level load has ended: the tab's text is cleared, then set to the
+  // document's title, or to the failure text.
+  void EndLoad();
+  void ShowNotice(Notice notice, const std::string& headline, const std::string& reason);
+  void HideNotice();
 
+  static void OnLoadChangedSignal(WebKitWebView*, WebKitLoadEvent, gpointer);
+  static gboolean OnLoadFailedSignal(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+  static void OnTitleNotify(GObject*, GParamSpec*, gpointer);
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
   static gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
@@ -75,11 +96,27 @@ class CBrowserDialogBase {
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest*, gpointer);
   static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer);
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
-  static void OnReloadClicked(GtkButton*, gpointer);
 
   CWebContext& m_context;
   COwnedWidget m_root;  // The page's window: an overlay.
   WebKitWebView* m_webView = nullptr;  // Owned by m_root.
-  GtkWidget* m_crashNotice = nullptr;  // Owned by m_root.
+  std::unique_ptr<CPageNotice> m_noticeView;  // Its widget is owned by m_root.
+  Notice m_notice = Notice::None;
+
+  // The top-level document the page was asked for last (by Navigate, a
+  // link, a script or a redirect), as loaded, and whether the view shows
+  // a document of it.
+  struct CAskedFor {
+    std::string address;
+    bool hasDocument = false;
+  };
+  CAskedFor m_askedFor;
+  // What was asked for before the load in progress, for a load that is
+  // stopped or replaced.
+  CAskedFor m_askedBefore;
+  bool m_loading = false;
+  // Why the load in progress failed, once it has.
+  std::optional<std::string> m_failure;
+
   std::vector<CSignalConnection> m_connections;
 };

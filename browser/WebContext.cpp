@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "Address.h"
 #include "AppFolders.h"
 #include "BuildConfig.h"
 #include "GLibPtr.h"
@@ -19,7 +20,8 @@ std::string BuildPath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::string& extensionDir)
+CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::string& extensionDir,
+                         unsigned memoryLimitMb)
     : m_trustedOrigins(trustedOrigins) {
   const std::string dataDir = BuildPath(AppFolders::DataFolder(), "webkit");
   const std::string cacheDir = BuildPath(AppFolders::CacheFolder(), "webkit");
@@ -29,8 +31,19 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
   m_dataManager = CGObjectRef<WebKitWebsiteDataManager>::Adopt(
       webkit_website_data_manager_new("base-data-directory", dataDir.c_str(), "base-cache-directory",
                                       cacheDir.c_str(), nullptr));
-  m_context = CGObjectRef<WebKitWebContext>::Adopt(
-      webkit_web_context_new_with_website_data_manager(m_dataManager.get()));
+  // A page's process that grows past the limit (by default a share of the
+  // machine's memory) is ended and the page shows its notice. It is
+  // measured every two seconds, so a runaway page is caught soon after it
+  // passes the limit, long before the machine runs short.
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, memoryLimitMb);
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 2.0);
+  m_context = CGObjectRef<WebKitWebContext>::Adopt(WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", m_dataManager.get(), "memory-pressure-settings",
+                   memory, nullptr)));
+  webkit_memory_pressure_settings_free(memory);
+  Sandbox();
   // The browser model keeps the disk cache, which the cache command clears.
   webkit_web_context_set_cache_model(m_context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
 
@@ -58,11 +71,27 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
                    nullptr);
 
   m_settings = CGObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
-  // Window requests are sent to the default browser (see the page), so
-  // scripts may ask for them without a click.
-  webkit_settings_set_javascript_can_open_windows_automatically(m_settings.get(), TRUE);
+  // Window requests go to the default browser (see the page), and only
+  // those a click or a key press made: a script on its own opens nothing.
+  webkit_settings_set_javascript_can_open_windows_automatically(m_settings.get(), FALSE);
   webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(m_settings.get(), FALSE);
+}
+
+void CWebContext::Sandbox() {
+  if (!WebProcessLimits::SandboxWorks()) return;
+  webkit_web_context_set_sandbox_enabled(m_context.get(), TRUE);
+  // The extension's stores: the profile database is read and written,
+  // private.ini only read. The folders exist by now.
+  const std::string profileFolder = TakeGString(g_path_get_dirname(CProfileStore::DefaultPath().c_str()));
+  const std::string privateIniFolder = TakeGString(g_path_get_dirname(AppFolders::PrivateIniPath().c_str()));
+  webkit_web_context_add_path_to_sandbox(m_context.get(), profileFolder.c_str(), FALSE);
+  webkit_web_context_add_path_to_sandbox(m_context.get(), privateIniFolder.c_str(), TRUE);
+}
+
+bool CWebContext::IsPageAddress(const std::string& address) {
+  const std::string scheme = Address::SchemeOf(Address::WithDefaultScheme(address));
+  return scheme == "http" || scheme == "https" || scheme == kPortalScheme;
 }
 
 CWebContext::~CWebContext() {

@@ -7,17 +7,22 @@
 #include "GObjectRef.h"
 #include "GameAddress.h"
 #include "TrustedOrigins.h"
+#include "WebProcessLimits.h"
 
 // The web engine's shared state for every page of the program: where its web
 // data lives (cache, cookies, local storage, all kept on disk so a portal
 // login survives a restart), the web process extension and the trusted
-// origins it is told about, and the demo portal's URI scheme.
+// origins it is told about, the demo portal's URI scheme, and the bounds of
+// the web processes: a bubblewrap sandbox where it works, and a memory limit
+// past which a page's process is ended.
 class CWebContext {
  public:
   // Scheme of the demo portal built into the program.
   static constexpr const char* kPortalScheme = GameAddress::kPortalScheme;
 
-  CWebContext(const CTrustedOrigins& trustedOrigins, const std::string& extensionDir);
+  // memoryLimitMb: what one web process may take (WebProcessLimits).
+  CWebContext(const CTrustedOrigins& trustedOrigins, const std::string& extensionDir,
+              unsigned memoryLimitMb = WebProcessLimits::DefaultMemoryLimitMb());
   ~CWebContext();
   CWebContext(const CWebContext&) = delete;
   CWebContext& operator=(const CWebContext&) = delete;
@@ -28,11 +33,16 @@ class CWebContext {
   WebKitSettings* Settings() const { return m_settings.get(); }
   const CTrustedOrigins& TrustedOrigins() const { return m_trustedOrigins; }
 
+  // Whether the program shows address (one written without a scheme taken
+  // as http) in a page: http, https and the demo portal's scheme only.
+  static bool IsPageAddress(const std::string& address);
+
   // The folder holding the web process extension: beside the executable
   // when run from the build tree, else the installed location.
   static std::string LocateExtensionDir();
 
  private:
+  void Sandbox();
   static void OnInitializeWebExtensions(WebKitWebContext* context, gpointer self);
   static void OnPortalRequest(WebKitURISchemeRequest* request, gpointer self);
 

@@ -1,29 +1,137 @@
 #include "MessageBox.h"
 
+#include <functional>
+
 #include "ModalLoop.h"
 
 namespace MessageBox {
 
-Answer Show(GtkWindow* owner, const std::string& text, Buttons buttons, Icon icon) {
-  GtkMessageType type = GTK_MESSAGE_OTHER;
+namespace {
+
+struct CButton {
+  const char* label;
+  GtkResponseType response;
+};
+
+Icon IconFor(Icon icon, Buttons buttons) {
+  if (icon != Icon::None) return icon;
+  return buttons == Buttons::YesNo ? Icon::Question : Icon::Warning;
+}
+
+GtkMessageType MessageTypeOf(Icon icon) {
   switch (icon) {
-    case Icon::Error: type = GTK_MESSAGE_ERROR; break;
-    case Icon::Question: type = GTK_MESSAGE_QUESTION; break;
-    case Icon::Warning: type = GTK_MESSAGE_WARNING; break;
+    case Icon::Error: return GTK_MESSAGE_ERROR;
+    case Icon::Question: return GTK_MESSAGE_QUESTION;
+    case Icon::Warning: return GTK_MESSAGE_WARNING;
     case Icon::None: break;
   }
-  GtkWidget* dialog = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
-                                             buttons == Buttons::YesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
-                                             text.c_str());
+  return GTK_MESSAGE_OTHER;
+}
+
+// The theme's pictures for the three kinds of box.
+const char* IconNameOf(Icon icon) {
+  switch (icon) {
+    case Icon::Error: return "dialog-error";
+    case Icon::Question: return "dialog-question";
+    case Icon::Warning: return "dialog-warning";
+    case Icon::None: break;
+  }
+  return nullptr;
+}
+
+void OnRealize(GtkWidget* dialog, gpointer) {
+  // Asks the window manager for moving and closing only, and for a frame
+  // without minimise and maximise buttons.
+  GdkWindow* window = gtk_widget_get_window(dialog);
+  gdk_window_set_functions(window, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+  gdk_window_set_decorations(window, GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+}
+
+// A box with text, the icon of kind (if any) and buttons, the first of them
+// the default.
+GtkWidget* NewBox(GtkWindow* owner, const std::string& text, Icon kind, std::initializer_list<CButton> buttons) {
+  GtkWidget* dialog = gtk_message_dialog_new(owner, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                             MessageTypeOf(kind), GTK_BUTTONS_NONE, "%s", text.c_str());
   if (const char* name = g_get_application_name()) gtk_window_set_title(GTK_WINDOW(dialog), name);
+  gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_DIALOG);
+  gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
+  g_signal_connect(dialog, "realize", G_CALLBACK(OnRealize), nullptr);
+
+  if (const char* iconName = IconNameOf(kind)) {
+    // GTK's message box leaves its picture out; it goes in front of the
+    // text, in the row that holds the text.
+    GtkWidget* image = gtk_image_new_from_icon_name(iconName, GTK_ICON_SIZE_DIALOG);
+    gtk_widget_set_valign(image, GTK_ALIGN_START);
+    GtkWidget* row = gtk_widget_get_parent(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog)));
+    if (GTK_IS_BOX(row)) {
+      gtk_box_pack_start(GTK_BOX(row), image, FALSE, FALSE, 0);
+      gtk_box_reorder_child(GTK_BOX(row), image, 0);
+      gtk_widget_show(image);
+    } else {
+      g_warning("Message box without room for its icon");
+      gtk_widget_destroy(image);
+    }
+  }
+
+  for (const CButton& button : buttons) gtk_dialog_add_button(GTK_DIALOG(dialog), button.label, button.response);
+  const GtkResponseType first = buttons.begin()->response;
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), first);
+  gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), first));
+  return dialog;
+}
+
+// Runs the box to its answer, lets read see the box with that answer, and
+// destroys it. The box is held, so whatever destroys it while it runs
+// (its answer is then GTK_RESPONSE_NONE) leaves it safe to destroy here.
+int Run(GtkWidget* dialog, const std::function<void(int response)>& read = {}) {
+  g_object_ref(dialog);
+  // Hidden with the program by the boss key, the box goes on waiting; it
+  // ends early only when the program ends.
   const int response = CModalLoop::RunDialog(GTK_DIALOG(dialog));
+  if (read) read(response);
   gtk_widget_destroy(dialog);
-  switch (response) {
+  g_object_unref(dialog);
+  return response;
+}
+
+}  // namespace
+
+Answer Show(GtkWindow* owner, const std::string& text, Buttons buttons, Icon icon) {
+  GtkWidget* dialog = nullptr;
+  const Icon kind = IconFor(icon, buttons);
+  switch (buttons) {
+    case Buttons::Ok:
+      dialog = NewBox(owner, text, kind, {{"确定", GTK_RESPONSE_OK}});
+      break;
+    case Buttons::OkCancel:
+      dialog = NewBox(owner, text, kind, {{"确定", GTK_RESPONSE_OK}, {"取消", GTK_RESPONSE_CANCEL}});
+      break;
+    case Buttons::YesNo:
+      dialog = NewBox(owner, text, kind, {{"是", GTK_RESPONSE_YES}, {"否", GTK_RESPONSE_NO}});
+      break;
+  }
+  switch (Run(dialog)) {
     case GTK_RESPONSE_OK: return Answer::Ok;
+    case GTK_RESPONSE_CANCEL: return Answer::Cancel;
     case GTK_RESPONSE_YES: return Answer::Yes;
     case GTK_RESPONSE_NO: return Answer::No;
     default: return Answer::Closed;
   }
+}
+
+std::optional<std::string> Prompt(GtkWindow* owner, const std::string& text, const std::string& initial) {
+  GtkWidget* dialog = NewBox(owner, text, Icon::None, {{"确定", GTK_RESPONSE_OK}, {"取消", GTK_RESPONSE_CANCEL}});
+  GtkWidget* entry = gtk_entry_new();
+  gtk_entry_set_text(GTK_ENTRY(entry), initial.c_str());
+  gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+  gtk_box_pack_start(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), entry, FALSE, FALSE, 0);
+  gtk_widget_show(entry);
+  gtk_widget_grab_focus(entry);
+  std::optional<std::string> answer;
+  Run(dialog, [&](int response) {
+    if (response == GTK_RESPONSE_OK) answer = gtk_entry_get_text(GTK_ENTRY(entry));
+  });
+  return answer;
 }
 
 }  // namespace MessageBox

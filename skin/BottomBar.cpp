@@ -64,6 +64,6 @@ void CBottomBar::OnEraseBkgnd(cairo_t* cr) {
 }
 
 void CBottomBar::OnCommand(int id) {
-  if (id == kIdOfficialSite) DefaultBrowser::Open(m_officialSite);
+  if (id == kIdOfficialSite) DefaultBrowser::Open(GetWidget(), m_officialSite);
   if (id == kIdHide && m_onHide) m_onHide();
 }

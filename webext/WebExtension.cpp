@@ -1,8 +1,6 @@
 // The program's web process extension, loaded by the web engine into every
 // web process of the program. It publishes window.external in every frame
-// whose document comes from a trusted origin, and reports each completed
-// document (frames included) with its title, which the program cannot see
-// from its own process.
+// whose document comes from a trusted origin.
 
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
@@ -19,7 +17,8 @@ namespace {
 
 struct ExtensionState {
   WebKitWebExtension* extension = nullptr;
-  // The program's own script world: its listeners are invisible to pages.
+  // The program's own script world: what it reads there, no script of a
+  // page can change.
   WebKitScriptWorld* chromeWorld = nullptr;
   CTrustedOrigins trustedOrigins;
   std::unique_ptr<CProfileStore> profile;
@@ -29,40 +28,6 @@ struct ExtensionState {
 ExtensionState& State() {
   static ExtensionState state;
   return state;
-}
-
-void SendToView(guint64 pageId, const char* name, GVariant* parameters) {
-  WebKitWebPage* page = webkit_web_extension_get_page(State().extension, pageId);
-  if (!page) {
-    if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
-    return;
-  }
-  webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, parameters), nullptr, nullptr, nullptr);
-}
-
-void ReportDocumentCompleted(const char* title, gpointer pageIdPointer) {
-  const auto pageId = static_cast<guint64>(GPOINTER_TO_SIZE(pageIdPointer));
-  SendToView(pageId, MessageNames::kDocumentCompleted, g_variant_new("(s)", title ? title : ""));
-}
-
-void WatchLoading(WebKitWebPage* page, WebKitFrame* frame) {
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, State().chromeWorld);
-  if (!context) return;
-  JSCValue* report = jsc_value_new_function(context, nullptr, G_CALLBACK(ReportDocumentCompleted),
-                                            GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE,
-                                            1, G_TYPE_STRING);
-  JSCValue* install = jsc_context_evaluate(
-      context, "(function (report) { window.addEventListener('load', function () { report(document.title); }); })",
-      -1);
-  JSCValue* result = jsc_value_function_call(install, JSC_TYPE_VALUE, report, G_TYPE_NONE);
-  if (JSCException* exception = jsc_context_get_exception(context)) {
-    g_warning("Cannot watch a frame's loading: %s", jsc_exception_get_message(exception));
-    jsc_context_clear_exception(context);
-  }
-  if (result) g_object_unref(result);
-  g_object_unref(install);
-  g_object_unref(report);
-  g_object_unref(context);
 }
 
 // The serialised security origin of the frame's new document, read in the
@@ -110,7 +75,6 @@ void PublishExternal(WebKitWebPage* page, WebKitFrame* frame) {
 
 // Runs for every new document of every frame, before any of its scripts.
 void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-  WatchLoading(page, frame);
   PublishExternal(page, frame);
 }
 

@@ -5,10 +5,6 @@
 // type string.
 namespace MessageNames {
 
-// Web process -> program: a document finished loading in some frame of the
-// page. Parameter "(s)": the document's title.
-inline constexpr const char* kDocumentCompleted = "Page.DocumentCompleted";
-
 // Web process -> program, from window.external, in the order the scripts
 // called. Strings are maybe-strings: null stays distinct from empty. The
 // program answers each with a message without parameters once it has acted

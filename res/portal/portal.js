@@ -1,7 +1,7 @@
 // The demo portal. Inside the program it talks to it through
 // window.external: each game opens in a tab of its own, the demo login and
-// logout reach the program, and a visit counter is kept in the program's
-// profile. Outside the program a game simply opens in place.
+// logout reach the program, and the login and a visit counter are kept in
+// the program's profile. Outside the program a game simply opens in place.
 (function () {
   var bridge = window.external && typeof window.external.getIntValue === "function" ? window.external : null;
   var demoUser = { id: "demo-1001", name: "演示玩家" };
@@ -41,16 +41,34 @@
     return;
   }
 
-  login.addEventListener("click", function () {
+  // The login is kept in the program's profile, so it outlives a reload of
+  // the page and a restart of the program; each load reports it again.
+  function storedUser() {
+    var id = bridge.getStringValue("demoUserId");
+    return id ? { id: id, name: bridge.getStringValue("demoUserName") } : null;
+  }
+  function logIn(user) {
     // The program serves the demo user's picture and says where.
-    bridge.OnLogin(demoUser.id, demoUser.name, bridge.getStringValue("demoAvatarUrl"));
-    showUser(demoUser.name);
+    bridge.OnLogin(user.id, user.name, bridge.getStringValue("demoAvatarUrl"));
+    showUser(user.name);
+  }
+
+  login.addEventListener("click", function () {
+    bridge.setStringValue("demoUserId", demoUser.id);
+    bridge.setStringValue("demoUserName", demoUser.name);
+    logIn(demoUser);
   });
   logout.addEventListener("click", function () {
+    bridge.setStringValue("demoUserId", "");
     bridge.OnLogout();
     showUser(null);
   });
-  showUser(null);
+  var user = storedUser();
+  if (user) {
+    logIn(user);
+  } else {
+    showUser(null);
+  }
 
   var visits = bridge.getIntValue("portalVisits") + 1;
   bridge.setIntValue("portalVisits", visits);

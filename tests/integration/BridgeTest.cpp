@@ -234,7 +234,7 @@ TEST_F(BridgeTest, BlankNullAndLoneSurrogateKeysGiveEveryMethodADefinedResult) {
                                       "login(<null>,<null>,http://a.example/)",
                                       "login(\uFFFD,\uFFFD,http://a.example/)",
                                       "login(\uFFFDx,\uFFFDx,http://a.example/)"}));
-  EXPECT_FALSE(page.IsShowingCrashNotice());
+  EXPECT_EQ(page.ShownNotice(), CBrowserDialogBase::Notice::None);
 }
 
 TEST_F(BridgeTest, LoneSurrogatesAreStoredAsReplacementCharactersAndCutNothing) {
@@ -316,6 +316,10 @@ TEST_F(BridgeTest, TheProfileIsOpenedAtAPagesFirstCallThatNeedsIt) {
 class BridgeStoreTest : public BridgeTest {
  protected:
   void SetUp() override {
+    // A sandboxed page process keeps the folder as it was mounted when it
+    // started (read-only, say); these tests are about the store, so their
+    // pages run outside the sandbox.
+    g_setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", TRUE);
     BridgeTest::SetUp();
     AppFolders::Ensure(AppFolders::ConfigFolder());
     m_disk = std::make_unique<CSmallDisk>(AppFolders::ConfigFolder(), 512 * 1024);

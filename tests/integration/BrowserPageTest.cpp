@@ -1,33 +1,163 @@
+#include <gio/gio.h>
+
 #include <algorithm>
+#include <ostream>
 
 #include "MainLoop.h"
+#include "MessageBoxAnswerer.h"
 #include "PageFixture.h"
 #include "TestEnvironment.h"
 
 namespace {
 
 using Events = std::vector<std::string>;
+using Notice = CBrowserDialogBase::Notice;
 
 int Count(const Events& events, const std::string& what) {
   return static_cast<int>(std::count(events.begin(), events.end(), what));
 }
 
-// Whether the events hold `first` directly followed by `second`.
-bool HasPair(const Events& events, const std::string& first, const std::string& second) {
-  for (size_t i = 0; i + 1 < events.size(); ++i) {
-    if (events[i] == first && events[i + 1] == second) return true;
-  }
-  return false;
+// The texts of the visible labels below root, joined with "|".
+std::string VisibleText(GtkWidget* root) {
+  std::string text;
+  if (!gtk_widget_get_visible(root)) return text;
+  if (GTK_IS_LABEL(root)) return gtk_label_get_text(GTK_LABEL(root));
+  if (!GTK_IS_CONTAINER(root) || WEBKIT_IS_WEB_VIEW(root)) return text;
+  gtk_container_forall(
+      GTK_CONTAINER(root),
+      [](GtkWidget* child, gpointer out) {
+        const std::string part = VisibleText(child);
+        auto* all = static_cast<std::string*>(out);
+        if (!part.empty()) *all += (all->empty() ? "" : "|") + part;
+      },
+      &text);
+  return text;
 }
 
-class BrowserPageTest : public CPageFixture {};
+// The visible windows of the test that a window manager would frame
+// (tooltips and menus left out).
+int FramedWindows() {
+  int count = 0;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) {
+    GtkWindow* window = GTK_WINDOW(l->data);
+    if (gtk_window_get_window_type(window) == GTK_WINDOW_TOPLEVEL && gtk_widget_get_visible(GTK_WIDGET(window))) ++count;
+  }
+  g_list_free(toplevels);
+  return count;
+}
+
+// A port on 127.0.0.1 that nothing listens on (until a test starts a
+// server there).
+int FreePort() {
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* any = g_inet_socket_address_new(loopback, 0);
+  g_socket_bind(socket, any, FALSE, nullptr);
+  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
+  const int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+  g_object_unref(bound);
+  g_object_unref(any);
+  g_object_unref(loopback);
+  g_socket_close(socket, nullptr);
+  g_object_unref(socket);
+  return port;
+}
+
+// An HTTPS server on 127.0.0.1 whose certificate nobody trusts: it signed
+// it itself.
+class CUntrustedTlsServer {
+ public:
+  CUntrustedTlsServer() {
+    static const char kPem[] =
+        "-----BEGIN CERTIFICATE-----\n"
+        "MIIBgDCCASWgAwIBAgIUJ1XsNGS5PbEA2lyALbsiIvKvOfEwCgYIKoZIzj0EAwIw\n"
+        "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNTA4MjYxN1oYDzIxMjYxMTIx\n"
+        "MDgyNjE3WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+        "PQMBBwNCAATIIZtQxY2vHmlr5Lf7UK6BZk7TfeTkj8+Mykd8WEuBx9ubp9qdr0fi\n"
+        "Jz4/Y+zKcVhPEw3wdmjEZz2AnPmUxwxHo1MwUTAdBgNVHQ4EFgQU9MM7taQH4zGJ\n"
+        "i05camDCzw5XIxowHwYDVR0jBBgwFoAU9MM7taQH4zGJi05camDCzw5XIxowDwYD\n"
+        "VR0TAQH/BAUwAwEB/zAKBggqhkjOPQQDAgNJADBGAiEAqUzbQ3tObiDk6YP92Cbn\n"
+        "2eZ7v6GnL2OqRDn+huaplNkCIQDh+0aywj7UXzA9CSDIDIdsSlGQv5kFqYwE8B6T\n"
+        "vwBtgw==\n"
+        "-----END CERTIFICATE-----\n"
+        "-----BEGIN PRIVATE KEY-----\n"
+        "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg2Wrz5N5pit8WZEto\n"
+        "G50wEnLGXo0h5I8Wn5M609RgljuhRANCAATIIZtQxY2vHmlr5Lf7UK6BZk7TfeTk\n"
+        "j8+Mykd8WEuBx9ubp9qdr0fiJz4/Y+zKcVhPEw3wdmjEZz2AnPmUxwxH\n"
+        "-----END PRIVATE KEY-----\n";
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_pem(kPem, -1, &error);
+    if (!certificate) {
+      ADD_FAILURE() << "test certificate: " << error->message;
+      g_error_free(error);
+      return;
+    }
+    m_server = soup_server_new("tls-certificate", certificate, nullptr);
+    g_object_unref(certificate);
+    if (!soup_server_listen_local(m_server, 0, SOUP_SERVER_LISTEN_HTTPS, &error)) {
+      ADD_FAILURE() << "TLS server: " << error->message;
+      g_error_free(error);
+      return;
+    }
+    GSList* uris = soup_server_get_uris(m_server);
+    m_port = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  }
+  ~CUntrustedTlsServer() {
+    if (m_server) g_object_unref(m_server);
+  }
+  int Port() const { return m_port; }
+
+ private:
+  SoupServer* m_server = nullptr;
+  int m_port = 0;
+};
+
+class BrowserPageTest : public CPageFixture {
+ protected:
+  // Waits until lastEvent is the page's last report, and stays so for a
+  // while.
+  ::testing::AssertionResult WaitForEnd(const CBrowserDialogBase& page, const std::string& lastEvent) {
+    auto isLast = [&] {
+      const Events events = m_host.EventsOf(&page);
+      return !events.empty() && events.back() == lastEvent;
+    };
+    if (RunUntil(isLast)) {
+      RunFor(300);
+      if (isLast()) return ::testing::AssertionSuccess();
+    }
+    auto failure = ::testing::AssertionFailure() << "the last report is not \"" << lastEvent << "\"; saw:";
+    for (const std::string& e : m_host.EventsOf(&page)) failure << " [" << e << "]";
+    return failure;
+  }
+
+  void ClickReload(CBrowserDialogBase& page) {
+    GtkWidget* reload = FindDescendant(page.GetWidget(), GTK_TYPE_BUTTON);
+    ASSERT_NE(reload, nullptr);
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(reload)), "重新加载");
+    gtk_button_clicked(GTK_BUTTON(reload));
+  }
+
+  // Clicks at (x, y) of the test window, as a hand does.
+  void ClickAt(int x, int y) {
+    int left = 0, top = 0;
+    gdk_window_get_origin(gtk_widget_get_window(m_window.get()), &left, &top);
+    XdoTool({"mousemove", std::to_string(left + x), std::to_string(top + y), "mousedown", "1", "sleep", "0.15",
+             "mouseup", "1"});
+  }
+};
 
 TEST_F(BrowserPageTest, ReportsLoadingThenClearsAndSetsTheTitle) {
   m_server.AddPage("/hello", "<title>Hello 你好</title><p>hi</p>");
   CBrowserDialogBase& page = AddPage();
   page.Navigate(m_server.Url("/hello"));
-  ASSERT_TRUE(WaitFor(page, "title:Hello 你好"));
+  ASSERT_TRUE(WaitForEnd(page, "title:Hello 你好"));
   EXPECT_EQ(m_host.EventsOf(&page), (Events{"loading", "clear", "title:Hello 你好"}));
+
+  // A title the page sets later is shown too.
+  RunScript(page.GetWebView(), "document.title = 'Later'; 0");
+  EXPECT_TRUE(WaitForEnd(page, "title:Later"));
 }
 
 TEST_F(BrowserPageTest, AnAddressWithoutSchemeIsLoadedOverHttp) {
@@ -38,25 +168,37 @@ TEST_F(BrowserPageTest, AnAddressWithoutSchemeIsLoadedOverHttp) {
   EXPECT_EQ(m_server.RequestCount("/plain"), 1);
 }
 
-TEST_F(BrowserPageTest, EveryFrameCompletionClearsTheTextAndShowsThatFramesTitle) {
+TEST_F(BrowserPageTest, FramesLeaveTheTabToTheTopLevelDocument) {
   m_server.AddPage("/outer",
-                   "<title>Outer</title><iframe src='/inner'></iframe><iframe src='/untitled'></iframe>");
+                   "<title>Outer</title><iframe id='a' src='/inner'></iframe><iframe src='/untitled'></iframe>");
   m_server.AddPage("/inner", "<title>Inner</title><p>inner</p>");
   m_server.AddPage("/untitled", "<p>no title here</p>");
   CBrowserDialogBase& page = AddPage();
   page.Navigate(m_server.Url("/outer"));
-  ASSERT_TRUE(WaitFor(page, "title:Outer"));
-  RunFor(300);
+  ASSERT_TRUE(WaitForEnd(page, "title:Outer"));
 
-  const Events events = m_host.EventsOf(&page);
-  // One navigation for the page and one for each frame.
-  EXPECT_EQ(Count(events, "loading"), 3);
-  EXPECT_TRUE(HasPair(events, "clear", "title:Inner"));
-  EXPECT_TRUE(HasPair(events, "clear", "title:"));
-  // The top-level document completes last, so its title stays.
-  ASSERT_GE(events.size(), 2u);
-  EXPECT_EQ(events[events.size() - 2], "clear");
-  EXPECT_EQ(events.back(), "title:Outer");
+  // A frame that loads another document later changes nothing either.
+  RunScript(page.GetWebView(), "document.getElementById('a').src = '/untitled'; 0");
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/untitled") == 2; }));
+  RunFor(500);
+  EXPECT_EQ(m_host.EventsOf(&page), (Events{"loading", "clear", "title:Outer"}));
+}
+
+TEST_F(BrowserPageTest, AnUntrustedFramesMadeUpLoadEventDoesNotChangeTheTab) {
+  CTestServer untrusted;
+  untrusted.AddPage("/frame",
+                    "<script>setTimeout(function () {"
+                    "  document.title = 'x'; dispatchEvent(new Event('load'));"
+                    "  document.dispatchEvent(new Event('DOMContentLoaded'));"
+                    "  new Image().src = '/done';"
+                    "}, 300);</script>");
+  m_server.AddPage("/outer", "<title>Outer</title><iframe src='" + untrusted.Url("/frame") + "'></iframe>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/outer"));
+  ASSERT_TRUE(WaitFor(page, "title:Outer"));
+  ASSERT_TRUE(RunUntil([&] { return untrusted.RequestCount("/done") == 1; }));
+  RunFor(500);
+  EXPECT_EQ(m_host.EventsOf(&page), (Events{"loading", "clear", "title:Outer"}));
 }
 
 TEST_F(BrowserPageTest, JavascriptNavigationsInAnyCaseAreNotLoading) {
@@ -65,10 +207,10 @@ TEST_F(BrowserPageTest, JavascriptNavigationsInAnyCaseAreNotLoading) {
                    "<a id='a' href='JavaScript:void(0)'>a</a>"
                    "<a id='b' href='javascript:void(document.body.dataset.clicked = 1)'>b</a>"
                    "<iframe id='f' src='about:blank'></iframe>");
+  m_server.AddPage("/next", "<title>Next</title>");
   CBrowserDialogBase& page = AddPage();
   page.Navigate(m_server.Url("/links"));
-  ASSERT_TRUE(WaitFor(page, "title:Links"));
-  RunFor(200);
+  ASSERT_TRUE(WaitForEnd(page, "title:Links"));
   m_host.Forget();
 
   RunScript(page.GetWebView(),
@@ -78,25 +220,174 @@ TEST_F(BrowserPageTest, JavascriptNavigationsInAnyCaseAreNotLoading) {
   RunFor(300);
   EXPECT_EQ(Count(m_host.EventsOf(&page), "loading"), 0);
 
-  // Any other navigation, of a frame too, is loading.
-  RunScript(page.GetWebView(), "document.getElementById('f').src = 'about:blank#again'; 0");
+  // A page that goes to another address by script is loading.
+  RunScript(page.GetWebView(), "location.href = '/next'; 0");
   EXPECT_TRUE(WaitFor(page, "loading"));
+  EXPECT_TRUE(WaitForEnd(page, "title:Next"));
 }
 
-gboolean CountEmission(GSignalInvocationHint*, guint, const GValue*, gpointer count) {
-  ++*static_cast<int*>(count);
-  return TRUE;
-}
+TEST_F(BrowserPageTest, SameDocumentNavigationsAndHistoryEndWithTheTitle) {
+  m_server.AddPage("/a", "<title>A</title><a id='anchor' href='#x'>x</a><p style='height:3000px'>a</p>");
+  m_server.AddPage("/b", "<title>B</title>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/a"));
+  ASSERT_TRUE(WaitForEnd(page, "title:A"));
 
-bool AnyMenuShown() {
-  bool shown = false;
-  GList* toplevels = gtk_window_list_toplevels();
-  for (GList* l = toplevels; l; l = l->next) {
-    GtkWidget* window = GTK_WIDGET(l->data);
-    if (gtk_widget_get_visible(window) && FindDescendant(window, GTK_TYPE_MENU)) shown = true;
+  struct Step {
+    const char* name;
+    std::string script;
+    std::string lastEvent;
+  };
+  const Step steps[] = {
+      {"anchor", "document.getElementById('anchor').click(); 0", "title:A"},
+      {"hash", "location.hash = 'y'; 0", "title:A"},
+      {"pushState", "history.pushState({}, '', '/a2'); document.title = 'A2'; 0", "title:A2"},
+      {"away", "location.href = '/b'; 0", "title:B"},
+      // Back to the same document, from the back/forward cache.
+      {"back", "history.back(); 0", "title:A2"},
+  };
+  for (const Step& step : steps) {
+    RunScript(page.GetWebView(), step.script);
+    EXPECT_TRUE(WaitForEnd(page, step.lastEvent)) << step.name;
   }
-  g_list_free(toplevels);
-  return shown;
+  EXPECT_EQ(m_server.RequestCount("/a"), 1);
+  EXPECT_EQ(m_server.RequestCount("/a2"), 0);
+  EXPECT_EQ(page.ShownNotice(), Notice::None);
+}
+
+TEST_F(BrowserPageTest, AStoppedLoadEnds) {
+  m_server.AddPage("/a", "<title>A</title>");
+  m_server.AddPage("/slow", "<title>Slow</title>");
+  m_server.SetDelay("/slow", 10000);
+  CBrowserDialogBase& shown = AddPage();
+  CBrowserDialogBase& first = AddPage();
+  shown.Navigate(m_server.Url("/a"));
+  ASSERT_TRUE(WaitForEnd(shown, "title:A"));
+
+  // Stopped on its way to another document: the tab shows the title of the
+  // one it still shows.
+  shown.Navigate(m_server.Url("/slow"));
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/slow") == 1; }));
+  webkit_web_view_stop_loading(shown.GetWebView());
+  EXPECT_TRUE(WaitForEnd(shown, "title:A"));
+  EXPECT_EQ(m_host.EventsOf(&shown), (Events{"loading", "clear", "title:A", "loading", "clear", "title:A"}));
+
+  // Stopped before its first document: nothing to show, and no notice.
+  first.Navigate(m_server.Url("/slow"));
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/slow") == 2; }));
+  webkit_web_view_stop_loading(first.GetWebView());
+  EXPECT_TRUE(WaitForEnd(first, "clear"));
+  EXPECT_EQ(first.ShownNotice(), Notice::None);
+  EXPECT_EQ(shown.ShownNotice(), Notice::None);
+}
+
+TEST_F(BrowserPageTest, ALoadReplacedByAnotherEndsWithTheNewDocument) {
+  m_server.AddPage("/slow", "<title>Slow</title>");
+  m_server.SetDelay("/slow", 10000);
+  m_server.AddPage("/b", "<title>B</title>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/slow"));
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/slow") == 1; }));
+  page.Navigate(m_server.Url("/b"));
+  EXPECT_TRUE(WaitForEnd(page, "title:B"));
+  EXPECT_EQ(page.ShownNotice(), Notice::None);
+  // Refreshing loads the new document, not the replaced one.
+  page.Refresh();
+  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/b") == 2; }));
+  EXPECT_EQ(m_server.RequestCount("/slow"), 1);
+}
+
+struct FailureCase {
+  const char* name;
+  // The address; PORT stands for a port nothing listens on, TLSPORT for
+  // that of an HTTPS server with a certificate of its own making.
+  std::string address;
+  const char* reason;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LoadFailureTest : public BrowserPageTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(LoadFailureTest, ShowsTheNoticeWithAddressAndReasonAndTheTabSaysSo) {
+  std::string address = GetParam().address;
+  CUntrustedTlsServer tls;
+  if (auto at = address.find("TLSPORT"); at != std::string::npos) address.replace(at, 7, std::to_string(tls.Port()));
+  if (auto at = address.find("PORT"); at != std::string::npos) address.replace(at, 4, std::to_string(FreePort()));
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(address);
+  ASSERT_TRUE(WaitForEnd(page, "title:无法打开页面"));
+  EXPECT_EQ(page.ShownNotice(), Notice::LoadFailed);
+  EXPECT_EQ(VisibleText(page.GetWidget()),
+            std::string("无法打开页面|") + address + "|" + GetParam().reason + "|重新加载");
+  const Events events = m_host.EventsOf(&page);
+  EXPECT_EQ(Count(events, "title:无法打开页面"), 1);
+  EXPECT_EQ(events[events.size() - 2], "clear");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, LoadFailureTest,
+    testing::Values(FailureCase{"RefusedPort", "http://127.0.0.1:PORT/game.html", "服务器拒绝了连接。"},
+                    // A port the engine keeps pages away from.
+                    FailureCase{"BlockedPort", "http://127.0.0.1:9/", "不允许打开这个地址。"},
+                    FailureCase{"UnknownHost", "http://no-such-host.invalid/", "找不到服务器。"},
+                    FailureCase{"UnsupportedScheme", "x-orvane-test:foo", "不支持这种地址。"},
+                    FailureCase{"FileScheme", "file:///etc/passwd", "不支持这种地址。"},
+                    FailureCase{"UntrustedCertificate", "https://127.0.0.1:TLSPORT/", "无法建立安全连接。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrowserPageTest, ALinkThatCannotBeLoadedShowsTheNoticeAndItsButtonTriesThatAddress) {
+  const int port = FreePort();
+  const std::string dead = "http://127.0.0.1:" + std::to_string(port) + "/game.html";
+  m_server.AddPage("/a", "<title>A</title><a id='l' href='" + dead + "'>go</a>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/a"));
+  ASSERT_TRUE(WaitForEnd(page, "title:A"));
+  RunScript(page.GetWebView(), "document.getElementById('l').click(); 0");
+  ASSERT_TRUE(WaitForEnd(page, "title:无法打开页面"));
+  EXPECT_EQ(page.ShownNotice(), Notice::LoadFailed);
+  // The old document's title changing does not replace the failure.
+  RunScript(page.GetWebView(), "document.title = 'Changed'; 0");
+  RunFor(300);
+  EXPECT_EQ(m_host.EventsOf(&page).back(), "title:无法打开页面");
+
+  CTestServer later(port);
+  later.AddPage("/game.html", "<title>Game</title>");
+  ClickReload(page);
+  EXPECT_TRUE(WaitForEnd(page, "title:Game"));
+  EXPECT_EQ(page.ShownNotice(), Notice::None);
+  EXPECT_EQ(m_server.RequestCount("/a"), 1);
+}
+
+TEST_F(BrowserPageTest, AFailedFirstLoadIsTriedAgainByRefreshAndByTheButtonOnceTheServerIsUp) {
+  const int port = FreePort();
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/home.html";
+  CBrowserDialogBase& refreshed = AddPage();
+  CBrowserDialogBase& buttoned = AddPage();
+  refreshed.Navigate(address);
+  buttoned.Navigate(address);
+  ASSERT_TRUE(WaitForEnd(refreshed, "title:无法打开页面"));
+  ASSERT_TRUE(WaitForEnd(buttoned, "title:无法打开页面"));
+
+  // Still down: tried again, and failed again.
+  m_host.Forget();
+  refreshed.Refresh();
+  EXPECT_TRUE(WaitForEnd(refreshed, "title:无法打开页面"));
+  EXPECT_EQ(m_host.EventsOf(&refreshed), (Events{"loading", "clear", "title:无法打开页面"}));
+
+  CTestServer later(port);
+  later.AddPage("/home.html", "<title>Home</title>");
+  refreshed.Refresh();
+  ClickReload(buttoned);
+  EXPECT_TRUE(WaitForEnd(refreshed, "title:Home"));
+  EXPECT_TRUE(WaitForEnd(buttoned, "title:Home"));
+  EXPECT_EQ(refreshed.ShownNotice(), Notice::None);
+  EXPECT_EQ(buttoned.ShownNotice(), Notice::None);
+  EXPECT_EQ(later.RequestCount("/home.html"), 2);
+
+  // Once shown, refreshing loads the document again.
+  refreshed.Refresh();
+  EXPECT_TRUE(RunUntil([&] { return later.RequestCount("/home.html") == 3; }));
+  EXPECT_TRUE(WaitForEnd(refreshed, "title:Home"));
 }
 
 TEST_F(BrowserPageTest, RightClickShowsNoContextMenu) {
@@ -108,7 +399,13 @@ TEST_F(BrowserPageTest, RightClickShowsNoContextMenu) {
 
   int asked = 0;
   const guint signal = g_signal_lookup("context-menu", WEBKIT_TYPE_WEB_VIEW);
-  const gulong hook = g_signal_add_emission_hook(signal, 0, CountEmission, &asked, nullptr);
+  const gulong hook = g_signal_add_emission_hook(
+      signal, 0,
+      +[](GSignalInvocationHint*, guint, const GValue*, gpointer count) -> gboolean {
+        ++*static_cast<int*>(count);
+        return TRUE;
+      },
+      &asked, nullptr);
   int x = 0, y = 0;
   gdk_window_get_origin(gtk_widget_get_window(m_window.get()), &x, &y);
   XdoTool({"mousemove", std::to_string(x + 200), std::to_string(y + 200), "click", "3"});
@@ -117,7 +414,14 @@ TEST_F(BrowserPageTest, RightClickShowsNoContextMenu) {
 
   ASSERT_TRUE(engineAsked) << "the right-click never reached the page";
   RunFor(300);
-  EXPECT_FALSE(AnyMenuShown());
+  bool menuShown = false;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) {
+    GtkWidget* window = GTK_WIDGET(l->data);
+    if (gtk_widget_get_visible(window) && FindDescendant(window, GTK_TYPE_MENU)) menuShown = true;
+  }
+  g_list_free(toplevels);
+  EXPECT_FALSE(menuShown);
 }
 
 TEST_F(BrowserPageTest, CtrlNAndCtrlFDoNothingWhileEnterAndEscReachThePage) {
@@ -130,7 +434,7 @@ TEST_F(BrowserPageTest, CtrlNAndCtrlFDoNothingWhileEnterAndEscReachThePage) {
   ASSERT_TRUE(WaitFor(page, "title:Keys"));
   ShowAndFocus();
   gtk_widget_grab_focus(GTK_WIDGET(page.GetWebView()));
-  const guint windowsBefore = g_list_length(gtk_window_list_toplevels());
+  const int windowsBefore = FramedWindows();
 
   XdoTool({"key", "--clearmodifiers", "ctrl+n", "ctrl+f", "Return", "Escape", "ctrl+b", "z"});
   ASSERT_TRUE(RunUntil([&] { return RunScript(page.GetWebView(), "keys.join(',')").find('z') != std::string::npos; }));
@@ -138,30 +442,74 @@ TEST_F(BrowserPageTest, CtrlNAndCtrlFDoNothingWhileEnterAndEscReachThePage) {
   EXPECT_EQ(RunScript(page.GetWebView(), "keys.join(',')"), "Enter,Escape,C-b,z");
   // Nothing closed, nothing opened.
   EXPECT_TRUE(gtk_widget_get_visible(page.GetWidget()));
-  EXPECT_EQ(g_list_length(gtk_window_list_toplevels()), windowsBefore);
+  EXPECT_EQ(FramedWindows(), windowsBefore);
 }
 
-TEST_F(BrowserPageTest, NewWindowsOpenInTheDefaultBrowserNotInTheProgram) {
-  m_server.AddPage("/opener", "<title>Opener</title><a id='blank' target='_blank' href='/new1'>new</a>");
+TEST_F(BrowserPageTest, OnlyAClickOpensNewWindowsAndThoseOpenInTheDefaultBrowser) {
+  // Three strips, 100 pixels high each: a link to a new window, a button
+  // whose handler opens one, a button whose handler asks for a file.
+  m_server.AddPage("/opener",
+                   "<title>Opener</title><style>body{margin:0} a,button{display:block;width:100%;height:100px;"
+                   "margin:0;border:0}</style>"
+                   "<a id='blank' target='_blank' href='/new1'>new</a>"
+                   "<button onclick=\"window.open('/new2')\">open</button>"
+                   "<button onclick=\"window.open('file:///etc/passwd')\">file</button>"
+                   "<script>setTimeout(function () { window.open('/unasked');"
+                   " document.getElementById('blank').click(); new Image().src = '/tried'; }, 200);</script>");
   CBrowserDialogBase& page = AddPage();
   page.Navigate(m_server.Url("/opener"));
   ASSERT_TRUE(WaitFor(page, "title:Opener"));
-  const guint windowsBefore = g_list_length(gtk_window_list_toplevels());
+  ShowAndFocus();
+  const int windowsBefore = FramedWindows();
 
-  RunScript(page.GetWebView(),
-            "document.getElementById('blank').click();"
-            "window.open('file:///etc/passwd');"
-            "window.open('" + m_server.Url("/new2") + "'); 0");
-  ASSERT_TRUE(RunUntil([] {
-    const std::string opened = TestEnvironment::OpenedUris();
-    return opened.find("/new1") != std::string::npos && opened.find("/new2") != std::string::npos;
-  })) << TestEnvironment::OpenedUris();
-  RunFor(300);
+  // A script on its own opens nothing.
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/tried") == 1; }));
+  RunFor(500);
+  EXPECT_EQ(TestEnvironment::OpenedUris(), "");
+
+  ClickAt(300, 50);
+  ASSERT_TRUE(RunUntil([] { return !TestEnvironment::OpenedUris().empty(); })) << "the link's click opened nothing";
+  ClickAt(300, 150);
+  ASSERT_TRUE(RunUntil([] { return TestEnvironment::OpenedUris().find("/new2") != std::string::npos; }))
+      << TestEnvironment::OpenedUris();
+  ClickAt(300, 250);
+  RunFor(1000);
 
   EXPECT_EQ(TestEnvironment::OpenedUris(), m_server.Url("/new1") + "\n" + m_server.Url("/new2") + "\n");
-  EXPECT_EQ(g_list_length(gtk_window_list_toplevels()), windowsBefore);
-  EXPECT_EQ(m_server.RequestCount("/new1"), 0);
-  EXPECT_EQ(m_server.RequestCount("/new2"), 0);
+  EXPECT_EQ(FramedWindows(), windowsBefore);
+  for (const char* path : {"/new1", "/new2", "/unasked"}) EXPECT_EQ(m_server.RequestCount(path), 0) << path;
+}
+
+TEST_F(BrowserPageTest, ThePagesAlertConfirmAndPromptUseTheProgramsBoxes) {
+  m_server.AddPage("/dialogs", "<title>Dialogs</title>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/dialogs"));
+  ASSERT_TRUE(WaitFor(page, "title:Dialogs"));
+  ShowAndFocus();
+  const std::string script = "alert('小心！'); [confirm('继续吗？'), prompt('您的名字：', '玩家')].join(',')";
+  {
+    CMessageBoxAnswerer answerer({GTK_RESPONSE_OK}, "小明");
+    EXPECT_EQ(RunScript(page.GetWebView(), script), "true,小明");
+    ASSERT_EQ(answerer.Boxes().size(), 3u);
+    const auto& boxes = answerer.Boxes();
+    EXPECT_EQ(boxes[0].text, "小心！");
+    EXPECT_EQ(boxes[0].icon, "dialog-warning");
+    EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"确定"}));
+    EXPECT_EQ(boxes[1].text, "继续吗？");
+    EXPECT_EQ(boxes[1].icon, "dialog-question");
+    EXPECT_EQ(boxes[1].buttons, (std::vector<std::string>{"确定", "取消"}));
+    EXPECT_EQ(boxes[1].defaultButton, "确定");
+    EXPECT_EQ(boxes[2].text, "您的名字：");
+    EXPECT_EQ(boxes[2].icon, "");
+    EXPECT_EQ(boxes[2].entry, "玩家");
+    EXPECT_EQ(boxes[2].buttons, (std::vector<std::string>{"确定", "取消"}));
+    for (const auto& box : boxes) EXPECT_EQ(box.caption, "Orvane");
+  }
+  {
+    CMessageBoxAnswerer answerer({GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL});
+    EXPECT_EQ(RunScript(page.GetWebView(), script), "false,");
+  }
+  EXPECT_EQ(m_host.EventsOf(&page).back(), "title:Dialogs");
 }
 
 TEST_F(BrowserPageTest, PagesCannotSaveFiles) {
@@ -180,6 +528,9 @@ TEST_F(BrowserPageTest, PagesCannotSaveFiles) {
                                     TestEnvironment::Home()}) {
     EXPECT_FALSE(g_file_test((folder + "/planted.sh").c_str(), G_FILE_TEST_EXISTS)) << folder;
   }
+  // The page stays as it was.
+  EXPECT_EQ(page.ShownNotice(), Notice::None);
+  EXPECT_EQ(m_host.EventsOf(&page).back(), "title:Page");
 }
 
 TEST_F(BrowserPageTest, AKilledWebProcessShowsANoticeThatReloadsThePage) {
@@ -191,24 +542,43 @@ TEST_F(BrowserPageTest, AKilledWebProcessShowsANoticeThatReloadsThePage) {
   other.Navigate(m_server.Url("/b"));
   ASSERT_TRUE(WaitFor(victim, "title:A"));
   ASSERT_TRUE(WaitFor(other, "title:B"));
-  EXPECT_FALSE(victim.IsShowingCrashNotice());
+  EXPECT_EQ(victim.ShownNotice(), Notice::None);
 
   webkit_web_view_terminate_web_process(victim.GetWebView());
-  ASSERT_TRUE(RunUntil([&] { return victim.IsShowingCrashNotice(); }));
-  EXPECT_FALSE(other.IsShowingCrashNotice());
+  ASSERT_TRUE(RunUntil([&] { return victim.ShownNotice() == Notice::Crashed; }));
+  EXPECT_EQ(VisibleText(victim.GetWidget()), "页面已停止运行，无法显示。|" + m_server.Url("/a") + "|重新加载");
+  EXPECT_EQ(other.ShownNotice(), Notice::None);
+  // The tab keeps its title.
+  EXPECT_EQ(m_host.EventsOf(&victim).back(), "title:A");
 
   // The other page goes on working.
   m_host.Forget();
   other.Refresh();
   EXPECT_TRUE(WaitFor(other, "title:B"));
 
-  GtkWidget* reload = FindDescendant(victim.GetWidget(), GTK_TYPE_BUTTON);
-  ASSERT_NE(reload, nullptr);
-  EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(reload)), "重新加载");
-  gtk_button_clicked(GTK_BUTTON(reload));
-  EXPECT_FALSE(victim.IsShowingCrashNotice());
-  EXPECT_TRUE(WaitFor(victim, "title:A"));
+  ClickReload(victim);
+  EXPECT_EQ(victim.ShownNotice(), Notice::None);
+  EXPECT_TRUE(WaitForEnd(victim, "title:A"));
   EXPECT_EQ(m_host.EventsOf(&victim), (Events{"loading", "clear", "title:A"}));
+}
+
+TEST_F(BrowserPageTest, APageKilledDuringItsFirstLoadLoadsItsAddressWithTheButton) {
+  m_server.AddPage("/game", "<title>Game</title>");
+  m_server.SetDelay("/game", 10000);
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/game"));
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 1; }));
+
+  webkit_web_view_terminate_web_process(page.GetWebView());
+  ASSERT_TRUE(RunUntil([&] { return page.ShownNotice() == Notice::Crashed; }));
+  // Its load ends with it.
+  EXPECT_TRUE(WaitForEnd(page, "title:无法打开页面"));
+
+  m_server.SetDelay("/game", 0);
+  ClickReload(page);
+  EXPECT_TRUE(WaitForEnd(page, "title:Game"));
+  EXPECT_EQ(m_server.RequestCount("/game"), 2);
+  EXPECT_EQ(page.ShownNotice(), Notice::None);
 }
 
 }  // namespace

@@ -13,24 +13,38 @@
 
 namespace {
 
-// The records of the given kinds the engine holds now.
-int CountRecords(WebKitWebsiteDataManager* manager, WebKitWebsiteDataTypes types) {
+struct CRecords {
+  int count = 0;
+  uint64_t diskCacheSize = 0;
+};
+
+// The records of the given kinds the engine holds now, and their size in
+// the disk cache.
+CRecords FetchRecords(WebKitWebsiteDataManager* manager, WebKitWebsiteDataTypes types) {
   struct Result {
     bool done = false;
-    int count = 0;
+    CRecords records;
   } result;
   webkit_website_data_manager_fetch(
       manager, types, nullptr,
       [](GObject* source, GAsyncResult* async, gpointer data) {
         auto* out = static_cast<Result*>(data);
         GList* records = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), async, nullptr);
-        out->count = static_cast<int>(g_list_length(records));
+        out->records.count = static_cast<int>(g_list_length(records));
+        for (GList* r = records; r; r = r->next) {
+          out->records.diskCacheSize +=
+              webkit_website_data_get_size(static_cast<WebKitWebsiteData*>(r->data), WEBKIT_WEBSITE_DATA_DISK_CACHE);
+        }
         g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
         out->done = true;
       },
       &result);
   RunUntil([&] { return result.done; });
-  return result.count;
+  return result.records;
+}
+
+int CountRecords(WebKitWebsiteDataManager* manager, WebKitWebsiteDataTypes types) {
+  return FetchRecords(manager, types).count;
 }
 
 class CacheClearingTest : public CPageFixture {
@@ -43,8 +57,11 @@ class CacheClearingTest : public CPageFixture {
     CBrowserDialogBase& page = AddPage();
     page.Navigate(m_server.Url("/page"));
     ASSERT_TRUE(WaitFor(page, "title:Cached"));
+    // Both the page and its script: the engine writes its cache after the
+    // page has loaded, and a write still under way would outlive a
+    // clearing.
     ASSERT_TRUE(RunUntil([&] {
-      return CountRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_DISK_CACHE) > 0;
+      return FetchRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_DISK_CACHE).diskCacheSize > 20000;
     })) << "nothing reached the disk cache";
   }
 };

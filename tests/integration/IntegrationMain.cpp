@@ -1,5 +1,6 @@
-// Every integration test process gets a HOME and XDG folders of its own, and
-// a default browser that only writes down what it was asked to open.
+// Every integration test process gets a HOME and XDG folders of its own, a
+// default browser that only writes down what it was asked to open, and the
+// program's name as its application name, as the program's main gives it.
 
 #include <gtest/gtest.h>
 #include <glib/gstdio.h>
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   g_setenv("XDG_DATA_HOME", (*g_home / "data").c_str(), TRUE);
   g_setenv("GDK_BACKEND", "x11", TRUE);
   InstallRecordingBrowser();
+  g_set_application_name("Orvane");
 
   if (!gtk_init_check(&argc, &argv)) {
     fprintf(stderr, "integration tests need a display: run them through tools/test-session\n");

@@ -125,7 +125,9 @@ TEST_F(OpenGamesTest, TheCloseButtonAsksFirst) {
   bar.OnLButtonUp(onClose);
   ASSERT_TRUE(RunUntil([&] { return answerer.Boxes().size() == 1; }));
   EXPECT_EQ(answerer.Boxes()[0].text, "您是否确定退出当前页吗？");
-  EXPECT_EQ(answerer.Boxes()[0].type, GTK_MESSAGE_OTHER);
+  // A Yes/No box asked for without an icon shows the question mark.
+  EXPECT_EQ(answerer.Boxes()[0].icon, "dialog-question");
+  EXPECT_EQ(answerer.Boxes()[0].buttons, (std::vector<std::string>{"是", "否"}));
   RunFor(100);
   EXPECT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 2u);
 

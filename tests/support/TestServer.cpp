@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
-CTestServer::CTestServer() {
+CTestServer::CTestServer(int port) {
   m_server = soup_server_new(nullptr, nullptr);
   soup_server_add_handler(m_server, nullptr, OnRequest, this, nullptr);
   GError* error = nullptr;
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port));
   const gboolean ok = soup_server_listen(m_server, address, SoupServerListenOptions(0), &error);
   g_object_unref(address);
   g_object_unref(loopback);

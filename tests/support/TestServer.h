@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-// An HTTP server on 127.0.0.1 (a port of its own) serving pages that a test
-// defines, and remembering what was asked of it. It runs on the default main
-// context, so tests serve while they wait.
+// An HTTP server on 127.0.0.1 (a port of its own, or one the test chose)
+// serving pages that a test defines, and remembering what was asked of it.
+// It runs on the default main context, so tests serve while they wait.
 class CTestServer {
  public:
   struct Request {
@@ -17,7 +17,8 @@ class CTestServer {
     std::map<std::string, std::string> headers;  // Every header, names in lower case.
   };
 
-  CTestServer();
+  // Listens on port, or on a free port of its own when port is 0.
+  explicit CTestServer(int port = 0);
   ~CTestServer();
   CTestServer(const CTestServer&) = delete;
   CTestServer& operator=(const CTestServer&) = delete;

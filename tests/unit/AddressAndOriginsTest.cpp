@@ -4,6 +4,7 @@
 
 #include "Address.h"
 #include "TrustedOrigins.h"
+#include "WebContext.h"
 
 namespace {
 
@@ -30,6 +31,13 @@ INSTANTIATE_TEST_SUITE_P(
                     SchemeCase{"file:///tmp/x.html", "file:///tmp/x.html"},
                     SchemeCase{"about:blank", "about:blank"},
                     SchemeCase{"javascript:void(0)", "javascript:void(0)"},
+                    // Any other scheme is kept, never rewritten into a host.
+                    SchemeCase{"x-orvane-test:foo", "x-orvane-test:foo"},
+                    SchemeCase{"mailto:a@b.example", "mailto:a@b.example"},
+                    SchemeCase{"view-source:http://a.example/", "view-source:http://a.example/"},
+                    // A host and a port are no scheme.
+                    SchemeCase{"a.example:8080", "http://a.example:8080"},
+                    SchemeCase{"localhost:8080?q=1", "http://localhost:8080?q=1"},
                     SchemeCase{"", ""}));
 
 TEST(AddressTest, WebAddressesAreHttpAndHttpsOnly) {
@@ -38,6 +46,16 @@ TEST(AddressTest, WebAddressesAreHttpAndHttpsOnly) {
   EXPECT_FALSE(Address::IsWebAddress("file:///etc/passwd"));
   EXPECT_FALSE(Address::IsWebAddress("ssh://host"));
   EXPECT_FALSE(Address::IsWebAddress("a.example"));
+}
+
+TEST(AddressTest, PagesShowOnlyWebAddressesAndThePortal) {
+  for (const char* shown : {"http://a.example/g.htm", "HTTPS://a.example/", "a.example/g.htm", "orvane://portal/"}) {
+    EXPECT_TRUE(CWebContext::IsPageAddress(shown)) << shown;
+  }
+  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "view-source:http://a.example/",
+                              "data:text/html,<p>x</p>", "about:blank", "x-orvane-test:foo", "ftp://a.example/"}) {
+    EXPECT_FALSE(CWebContext::IsPageAddress(refused)) << refused;
+  }
 }
 
 struct OriginCase {
