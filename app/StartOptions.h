@@ -30,8 +30,9 @@ struct CStartCommand {
 };
 
 // Reads the command line (without the program name). Options take their
-// value as the next argument or after '='. --help or --version wins over
-// anything wrong after it, as it would stop a reader there. A value that
+// value as the next argument or after '='. --help and --version are
+// answered whatever else is written, unless an unknown option or a missing
+// value comes before them. A value that
 // cannot be used is refused: the home page must be an http, https or
 // built-in portal address, the other addresses (opened in the default
 // browser) http or https, each with a host; an origin is written

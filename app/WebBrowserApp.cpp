@@ -75,7 +75,7 @@ void CWebBrowserApp::OnActivate(GApplication*, gpointer data) {
   self->m_pMainWnd->OnInitDialog();
 }
 
-int CWebBrowserApp::OnCommandLine(GApplication* app, GApplicationCommandLine* commandLine, gpointer data) {
+int CWebBrowserApp::OnCommandLine(GApplication* app, GApplicationCommandLine* commandLine, gpointer data) noexcept {
   auto* self = static_cast<CWebBrowserApp*>(data);
   if (g_application_command_line_get_is_remote(commandLine)) self->AnswerSecondStart(commandLine);
   g_application_activate(app);

@@ -20,9 +20,9 @@ class CWebBrowserApp {
   explicit CWebBrowserApp(CStartOptions options);
   ~CWebBrowserApp();
 
-  // The whole run, with the command line the program was started with
-  // (options already read into the options given above); returns the
-  // process exit code.
+  // The whole run, given the command line the program was started with
+  // (its options were read already and handed to the constructor); returns
+  // the process exit code.
   int Run(int argc, char** argv);
 
  private:
@@ -34,7 +34,7 @@ class CWebBrowserApp {
   void AnswerSecondStart(GApplicationCommandLine* commandLine) const;
 
   static void OnActivate(GApplication* app, gpointer self);
-  static int OnCommandLine(GApplication* app, GApplicationCommandLine* commandLine, gpointer self);
+  static int OnCommandLine(GApplication* app, GApplicationCommandLine* commandLine, gpointer self) noexcept;
   static gboolean OnTerminateSignal(gpointer self);
 
   const CStartOptions m_options;

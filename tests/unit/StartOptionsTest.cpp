@@ -125,7 +125,7 @@ struct CommandCase {
   const char* name;
   std::vector<std::string> args;
   Action action;
-  const char* error;  // The whole message, for Fail.
+  const char* error;  // For Fail: the whole message, or its start where GLib's own words end it.
 
   friend void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -136,7 +136,11 @@ TEST_P(StartCommandTest, Recognises) {
   const CommandCase& c = GetParam();
   const CStartCommand command = ParseStartCommand(c.args);
   EXPECT_EQ(command.action, c.action);
-  EXPECT_EQ(command.error, c.error);
+  if (std::string(c.error).ends_with("(")) {
+    EXPECT_TRUE(command.error.starts_with(c.error)) << command.error;
+  } else {
+    EXPECT_EQ(command.error, c.error);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"HomeScript", {"--home", "javascript:alert(1)"}, Action::Fail,
                     "option --home: 'javascript:alert(1)' is not an http, https or orvane address"},
         CommandCase{"HomePortOutOfRange", {"--home", "http://h:99999/"}, Action::Fail,
-                    "option --home: 'http://h:99999/' is not an address (Port ‘99999’ in URI is out of range)"},
+                    "option --home: 'http://h:99999/' is not an address ("},
         CommandCase{"OfficialSiteOnThePortal", {"--official-site", "orvane://portal/"}, Action::Fail,
                     "option --official-site: 'orvane://portal/' is not an http or https address"},
         CommandCase{"OfficialSiteWithoutHost", {"--official-site", "https://"}, Action::Fail,
