@@ -1,22 +1,146 @@
 #include "StartOptions.h"
 
+#include <glib.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "Address.h"
 #include "BuildConfig.h"
+#include "GameAddress.h"
 
 namespace {
 
-struct OptionSpec {
-  const char* name;
-  std::string CStartOptions::*field;
+using Action = CStartCommand::Action;
+
+enum class ValueKind { HomeAddress, WebAddress, Origin };
+
+struct CValueOption {
+  const char* name;  // As written on the command line.
+  ValueKind kind;
+  std::string CStartOptions::*field;  // Null for the origins, which are a list.
 };
 
-constexpr OptionSpec kAddressOptions[] = {
-    {"--home", &CStartOptions::homeUrl},
-    {"--official-site", &CStartOptions::officialSite},
-    {"--topup", &CStartOptions::topUpUrl},
-    {"--service", &CStartOptions::serviceUrl},
+constexpr CValueOption kValueOptions[] = {
+    {"--home", ValueKind::HomeAddress, &CStartOptions::homeUrl},
+    {"--official-site", ValueKind::WebAddress, &CStartOptions::officialSite},
+    {"--topup", ValueKind::WebAddress, &CStartOptions::topUpUrl},
+    {"--service", ValueKind::WebAddress, &CStartOptions::serviceUrl},
+    {"--trusted-origin", ValueKind::Origin, nullptr},
 };
-constexpr const char* kTrustedOrigin = "--trusted-origin";
+
+// Addresses are read as browsers read them: a stray '%' in a path or query
+// does not make the whole address unreadable.
+constexpr GUriFlags kAddressFlags = GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED);
+
+// What GLib's parser reads, in the order written.
+struct CReadOptions {
+  Action action = Action::Run;
+  std::vector<std::pair<std::string, std::string>> values;  // Option, value.
+};
+
+// Called by the parser for every option it reads; it must not throw
+// through the parser's C code.
+gboolean OnOption(const char* option, const char* value, gpointer data, GError**) noexcept {
+  auto* read = static_cast<CReadOptions*>(data);
+  if (value) {
+    read->values.emplace_back(option, value);
+  } else if (read->action == Action::Run) {
+    read->action = g_str_equal(option, "--version") ? Action::ShowVersion : Action::ShowHelp;
+  }
+  return TRUE;
+}
+
+GOptionContext* NewOptionContext(CReadOptions* read) {
+  const gpointer onOption = reinterpret_cast<gpointer>(&OnOption);
+  const GOptionEntry entries[] = {
+      {"home", 0, 0, G_OPTION_ARG_CALLBACK, onOption, "portal page shown on the home tab", "URL"},
+      {"official-site", 0, 0, G_OPTION_ARG_CALLBACK, onOption, "official website", "URL"},
+      {"topup", 0, 0, G_OPTION_ARG_CALLBACK, onOption, "top-up page", "URL"},
+      {"service", 0, 0, G_OPTION_ARG_CALLBACK, onOption, "customer-service page", "URL"},
+      {"trusted-origin", 0, 0, G_OPTION_ARG_CALLBACK, onOption,
+       "let this origin's pages use window.external; repeat for more", "ORIGIN"},
+      {"help", 'h', G_OPTION_FLAG_NO_ARG, G_OPTION_ARG_CALLBACK, onOption, "show this help and exit", nullptr},
+      {"version", 0, G_OPTION_FLAG_NO_ARG, G_OPTION_ARG_CALLBACK, onOption, "show the version and exit", nullptr},
+      {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
+  };
+  GOptionContext* context = g_option_context_new(nullptr);
+  // GLib's own --help prints and ends the process; ours only says so, so
+  // that reading the command line stays a plain function.
+  g_option_context_set_help_enabled(context, FALSE);
+  g_option_context_set_summary(context, "Play browser games in their own window.");
+  g_option_context_set_description(
+      context,
+      "The home page is an http, https or orvane address; the other addresses\n"
+      "open in the default browser and are http or https. An address written\n"
+      "without a scheme is loaded as http://.\n"
+      "An origin is written scheme://host[:port]. Given origins replace the\n"
+      "built-in list; the home page's own origin is always trusted.\n");
+  GOptionGroup* group = g_option_group_new("orvane", "", "", read, nullptr);
+  g_option_group_add_entries(group, entries);
+  g_option_context_set_main_group(context, group);
+  return context;
+}
+
+// Why value cannot be an address of an option of that kind, or nothing.
+std::optional<std::string> AddressProblem(const std::string& value, bool portalAllowed) {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GUri) uri = g_uri_parse(Address::WithDefaultScheme(value).c_str(), kAddressFlags, &error);
+  if (!uri) return "is not an address (" + std::string(error->message) + ")";
+  const std::string scheme = g_uri_get_scheme(uri);  // In lower case.
+  if (scheme != "http" && scheme != "https" && !(portalAllowed && scheme == GameAddress::kPortalScheme)) {
+    return portalAllowed ? std::string("is not an http, https or ") + GameAddress::kPortalScheme + " address"
+                         : "is not an http or https address";
+  }
+  const char* host = g_uri_get_host(uri);
+  if (!host || !*host) return "has no host";
+  return std::nullopt;
+}
+
+// An origin is a scheme, a host and a port: "http://games.example:8080",
+// also with a lone "/" after it, as an address bar shows it.
+std::optional<std::string> OriginProblem(const std::string& value) {
+  g_autoptr(GUri) uri = g_uri_parse(value.c_str(), kAddressFlags, nullptr);
+  const char* host = uri ? g_uri_get_host(uri) : nullptr;
+  const std::string path = uri ? g_uri_get_path(uri) : "";
+  if (!host || !*host || g_uri_get_userinfo(uri) || g_uri_get_query(uri) || g_uri_get_fragment(uri) ||
+      (!path.empty() && path != "/")) {
+    return "is not an origin (scheme://host[:port])";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ValueProblem(ValueKind kind, const std::string& value) {
+  switch (kind) {
+    case ValueKind::HomeAddress:
+      return AddressProblem(value, true);
+    case ValueKind::WebAddress:
+      return AddressProblem(value, false);
+    case ValueKind::Origin:
+      return OriginProblem(value);
+  }
+  return std::nullopt;
+}
+
+const CValueOption& FindValueOption(const std::string& name) {
+  return *std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                       [&name](const CValueOption& option) { return name == option.name; });
+}
+
+CStartCommand Failed(CStartCommand command, std::string error) {
+  command.action = Action::Fail;
+  command.error = std::move(error);
+  return command;
+}
+
+// The origins, normalised, each once, sorted.
+std::vector<std::string> OriginSet(const std::vector<std::string>& origins) {
+  std::vector<std::string> set = CTrustedOrigins(origins).Entries();
+  std::sort(set.begin(), set.end());
+  set.erase(std::unique(set.begin(), set.end()), set.end());
+  return set;
+}
 
 }  // namespace
 
@@ -39,65 +163,58 @@ CTrustedOrigins CStartOptions::EffectiveTrustedOrigins() const {
 CStartCommand ParseStartCommand(const std::vector<std::string>& args) {
   CStartCommand command;
   command.options = CStartOptions::Defaults();
-  bool originsGiven = false;
-  auto fail = [&command](std::string error) {
-    command.action = CStartCommand::Action::Fail;
-    command.error = std::move(error);
+
+  CReadOptions read;
+  g_autoptr(GOptionContext) context = NewOptionContext(&read);
+  // The parser skips a program name first.
+  g_auto(GStrv) argv = g_new0(char*, args.size() + 2);
+  argv[0] = g_strdup("orvane");
+  for (size_t i = 0; i < args.size(); ++i) argv[i + 1] = g_strdup(args[i].c_str());
+  g_autoptr(GError) error = nullptr;
+  const bool parsed = g_option_context_parse_strv(context, &argv, &error);
+  // --help and --version are answered whatever else is written, unless the
+  // parser stopped at a mistake before it came to them.
+  if (read.action != Action::Run) {
+    command.action = read.action;
     return command;
-  };
+  }
+  if (!parsed) return Failed(std::move(command), error->message);
+  for (char** rest = argv + 1; *rest; ++rest) {
+    if (!g_str_equal(*rest, "--")) return Failed(std::move(command), std::string("unexpected argument ") + *rest);
+  }
 
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      command.action = CStartCommand::Action::ShowHelp;
-      return command;
+  bool originsGiven = false;
+  for (const auto& [name, value] : read.values) {
+    if (value.empty()) return Failed(std::move(command), "option " + name + " needs a value");
+    const CValueOption& option = FindValueOption(name);
+    if (auto problem = ValueProblem(option.kind, value)) {
+      return Failed(std::move(command), "option " + name + ": '" + value + "' " + *problem);
     }
-    if (arg == "--version") {
-      command.action = CStartCommand::Action::ShowVersion;
-      return command;
+    if (option.field) {
+      command.options.*option.field = value;
+      continue;
     }
-    const std::string name = arg.substr(0, arg.find('='));
-    std::string CStartOptions::*field = nullptr;
-    for (const OptionSpec& spec : kAddressOptions) {
-      if (name == spec.name) field = spec.field;
-    }
-    if (!field && name != kTrustedOrigin) {
-      return fail(arg.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument " + arg);
-    }
-    std::string value;
-    if (name.size() < arg.size()) {
-      value = arg.substr(name.size() + 1);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      return fail("option " + name + " needs a value");
-    }
-    if (value.empty()) return fail("option " + name + " needs a value");
-
-    if (field) {
-      command.options.*field = value;
-    } else {
-      if (!originsGiven) command.options.trustedOrigins.clear();
-      originsGiven = true;
-      command.options.trustedOrigins.push_back(value);
-    }
+    if (!originsGiven) command.options.trustedOrigins.clear();
+    originsGiven = true;
+    command.options.trustedOrigins.push_back(value);
   }
   return command;
 }
 
-std::string StartOptionsHelp(const std::string& programName) {
-  return "Usage: " + programName +
-         " [OPTION...]\n"
-         "Play browser games in their own window.\n\n"
-         "  --home URL             portal page shown on the home tab\n"
-         "  --official-site URL    official website\n"
-         "  --topup URL            top-up page\n"
-         "  --service URL          customer-service page\n"
-         "  --trusted-origin ORIGIN\n"
-         "                         an origin (scheme://host[:port]) whose pages may use\n"
-         "                         the program's script interface; repeat for more;\n"
-         "                         replaces the built-in list\n"
-         "  --help                 show this help and exit\n"
-         "  --version              show the version and exit\n\n"
-         "An address without a scheme is loaded as http://.\n";
+std::string StartOptionsHelp() {
+  CReadOptions unused;
+  g_autoptr(GOptionContext) context = NewOptionContext(&unused);
+  g_autofree char* help = g_option_context_get_help(context, TRUE, nullptr);
+  return help;
+}
+
+std::vector<std::string> DifferingStartOptions(const CStartOptions& running, const CStartOptions& asked) {
+  std::vector<std::string> differing;
+  for (const CValueOption& option : kValueOptions) {
+    const bool same = option.field ? Address::WithDefaultScheme(running.*option.field) ==
+                                         Address::WithDefaultScheme(asked.*option.field)
+                                   : OriginSet(running.trustedOrigins) == OriginSet(asked.trustedOrigins);
+    if (!same) differing.emplace_back(option.name);
+  }
+  return differing;
 }

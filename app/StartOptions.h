@@ -30,7 +30,21 @@ struct CStartCommand {
 };
 
 // Reads the command line (without the program name). Options take their
-// value as the next argument or after '='.
+// value as the next argument or after '='. --help and --version are
+// answered whatever else is written, unless an unknown option or a missing
+// value comes before them. A value that
+// cannot be used is refused: the home page must be an http, https or
+// built-in portal address, the other addresses (opened in the default
+// browser) http or https, each with a host; an origin is written
+// scheme://host[:port]. An address written without a scheme counts as
+// http://.
 CStartCommand ParseStartCommand(const std::vector<std::string>& args);
 
-std::string StartOptionsHelp(const std::string& programName);
+// The options' help, as --help prints it, under the program's name as GLib
+// knows it (g_get_prgname).
+std::string StartOptionsHelp();
+
+// The options ("--home", "--trusted-origin", ...) whose values in force
+// differ between the two, in the help's order. Addresses compare as they
+// are loaded (with their scheme added), origins as sets.
+std::vector<std::string> DifferingStartOptions(const CStartOptions& running, const CStartOptions& asked);

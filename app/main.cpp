@@ -5,24 +5,27 @@
 #include <vector>
 
 #include "BuildConfig.h"
-#include "GLibPtr.h"
 #include "Resources.h"
 #include "StartOptions.h"
 #include "WebBrowserApp.h"
 
 int main(int argc, char** argv) {
-  const std::string programName = argc > 0 ? TakeGString(g_path_get_basename(argv[0])) : "orvane";
-  const CStartCommand command = ParseStartCommand(std::vector<std::string>(argv + 1, argv + argc));
+  {
+    g_autofree char* name = g_path_get_basename(argc > 0 ? argv[0] : "orvane");
+    g_set_prgname(name);
+  }
+  const char* programName = g_get_prgname();
+  const CStartCommand command =
+      ParseStartCommand(argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>());
   switch (command.action) {
     case CStartCommand::Action::ShowHelp:
-      std::fputs(StartOptionsHelp(programName).c_str(), stdout);
+      std::fputs(StartOptionsHelp().c_str(), stdout);
       return 0;
     case CStartCommand::Action::ShowVersion:
       std::printf("Orvane %s\n", BuildConfig::kVersion);
       return 0;
     case CStartCommand::Action::Fail:
-      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", programName.c_str(), command.error.c_str(),
-                   programName.c_str());
+      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", programName, command.error.c_str(), programName);
       return 2;
     case CStartCommand::Action::Run:
       break;
@@ -34,9 +37,9 @@ int main(int argc, char** argv) {
   // all need X11; under Wayland the program runs through XWayland.
   g_setenv("GDK_BACKEND", "x11", TRUE);
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "%s: cannot open the display\n", programName.c_str());
+    std::fprintf(stderr, "%s: cannot open the display\n", programName);
     return 1;
   }
   CWebBrowserApp app(command.options);
-  return app.Run();
+  return app.Run(argc, argv);
 }

@@ -314,6 +314,35 @@ TEST_F(ProgramTest, ASecondStartBringsTheRunningWindowForwardInstead) {
   EXPECT_TRUE(first->Running());
   // The second copy loaded nothing of its own.
   EXPECT_EQ(m_server.RequestCount("/portal"), 1);
+  // The same options: nothing to say.
+  EXPECT_EQ(second->Output().find("already running"), std::string::npos) << second->Output();
+
+  EXPECT_EQ(CloseAndWait(*first, window), 0) << first->Output();
+}
+
+TEST_F(ProgramTest, ASecondStartWithOtherOptionsIsToldTheRunningCopyKeepsItsOwn) {
+  m_server.AddPage("/other", "<title>Other</title><p>other</p>");
+  auto first = StartOnTestPortal();
+  const std::string window = FindWindow(*first);
+  ASSERT_FALSE(window.empty()) << first->Output();
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/portal") == 1; }));
+  RunCommand({"xdotool", "windowminimize", window});
+  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState != "IsViewable"; }));
+
+  auto second = Start({"--trusted-origin", m_server.Origin(), "--home", m_server.Url("/other")});
+  EXPECT_EQ(second->WaitForExit(15000), 0) << second->Output();
+  EXPECT_NE(second->Output().find("orvane: Orvane is already running; it keeps the options it was started with "
+                                  "(ignored here: --home, --trusted-origin)"),
+            std::string::npos)
+      << second->Output();
+  // The running window comes forward, still on its own home page.
+  EXPECT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
+  EXPECT_TRUE(first->Running());
+  // Time for a load the handover might have started to reach the server.
+  RunFor(500);
+  EXPECT_EQ(m_server.RequestCount("/other"), 0);
+  EXPECT_EQ(m_server.RequestCount("/portal"), 1);
+  EXPECT_EQ(first->Output().find("already running"), std::string::npos) << first->Output();
 
   EXPECT_EQ(CloseAndWait(*first, window), 0) << first->Output();
 }
@@ -878,10 +907,34 @@ TEST_P(CommandLineTest, AnswersWithoutADisplay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, CommandLineTest,
-    testing::Values(CommandLineCase{"Help", {"--help"}, 0, "--trusted-origin ORIGIN"},
-                    CommandLineCase{"Version", {"--version"}, 0, "Orvane 1.0.0.8"},
-                    CommandLineCase{"Unknown", {"--bogus"}, 2, "unknown option --bogus"},
-                    CommandLineCase{"NoDisplay", {}, 1, "cannot open the display"}),
+    testing::Values(
+        CommandLineCase{"Help", {"--help"}, 0, "--trusted-origin=ORIGIN"},
+        CommandLineCase{"Version", {"--version"}, 0, "Orvane 1.0.0.8"},
+        CommandLineCase{"Unknown", {"--bogus"}, 2, "orvane: Unknown option --bogus\nTry 'orvane --help'."},
+        CommandLineCase{"MissingValue", {"--home"}, 2, "Missing argument for --home"},
+        CommandLineCase{"StrayArgument", {"portal.example"}, 2, "unexpected argument portal.example"},
+        CommandLineCase{"OriginWithoutScheme", {"--trusted-origin", "foo"}, 2,
+                        "orvane: option --trusted-origin: 'foo' is not an origin (scheme://host[:port])"},
+        CommandLineCase{"OriginWithoutHost", {"--trusted-origin", "http://"}, 2,
+                        "option --trusted-origin: 'http://' is not an origin"},
+        CommandLineCase{"OriginPortOutOfRange", {"--trusted-origin=http://h:99999"}, 2,
+                        "option --trusted-origin: 'http://h:99999' is not an origin"},
+        CommandLineCase{"OriginWithPath", {"--trusted-origin", "http://h/path"}, 2,
+                        "option --trusted-origin: 'http://h/path' is not an origin"},
+        CommandLineCase{"HomeWithoutHost", {"--home", "http:///x"}, 2, "option --home: 'http:///x' has no host"},
+        CommandLineCase{"HomeWithOnlyAPort", {"--home", "http://:80/"}, 2,
+                        "option --home: 'http://:80/' has no host"},
+        CommandLineCase{"HomeFile", {"--home", "file:///etc/passwd"}, 2,
+                        "option --home: 'file:///etc/passwd' is not an http, https or orvane address"},
+        CommandLineCase{"TopUpOnThePortal", {"--topup", "orvane://portal/pay.html"}, 2,
+                        "option --topup: 'orvane://portal/pay.html' is not an http or https address"},
+        CommandLineCase{"ServiceWithoutHost", {"--service=https:///chat"}, 2,
+                        "option --service: 'https:///chat' has no host"},
+        CommandLineCase{"NoDisplay", {}, 1, "cannot open the display"},
+        CommandLineCase{"AcceptedValuesGoOnToTheDisplay",
+                        {"--home", "www.example.com/a.htm", "--official-site", "orvane.example", "--trusted-origin",
+                         "http://games.example:8080"},
+                        1, "cannot open the display"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The id of the menu item labelled label in a menu layout as GetLayout
