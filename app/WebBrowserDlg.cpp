@@ -467,7 +467,7 @@ void CWebBrowserDlg::OpenGame(const std::string& key) {
   }
   m_gameKeys.push_back(key);
   const int old = m_captionBar.GetCurrentTab();
-  auto toolbar = std::make_unique<CToolbarDialog>(m_options.topUpUrl, m_options.serviceUrl);
+  auto toolbar = std::make_unique<CToolbarDialog>(m_options.topUpUrl, m_options.serviceUrl, m_soundOutput);
   CToolbarDialog* toolbarPtr = toolbar.get();
   auto container = std::make_unique<CGamePageContainer>(m_webContext, std::move(toolbar));
   m_pages.push_back(&container->m_gamePage);

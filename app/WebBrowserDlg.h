@@ -18,6 +18,7 @@
 #include "OwnedWidget.h"
 #include "HotKey.h"
 #include "ProfileStore.h"
+#include "SoundOutput.h"
 #include "StartOptions.h"
 #include "TrayIcon.h"
 
@@ -149,6 +150,7 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   COwnedWidget m_window;
   GtkWidget* m_client = nullptr;  // Owned by m_window.
 
+  CSoundOutput m_soundOutput;  // The toolbars' (in m_pageWindows): outlives them.
   std::vector<CBrowserDialogBase*> m_pages;  // Not owned.
   std::vector<PageWindowPtr> m_pageWindows;
   CCaptionBar m_captionBar;
