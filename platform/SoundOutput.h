@@ -16,9 +16,9 @@ class CPulseSink;
 // GLib main loop follows the server's default sink, so reading the mute
 // flag answers from the state the program already holds, and commands go
 // out without waiting for the server and show in that state at once. When
-// the server goes away, new connections are tried after 1 s, 2 s, 4 s and
-// so on up to every 30 s; while no server answers at all, the ALSA
-// "Master" control of the default card stands in. Main thread only.
+// the server goes away, a new connection is tried at once, then after 1 s,
+// 2 s, 4 s and so on up to every 30 s; while no server answers at all, the
+// ALSA "Master" control of the default card stands in. Main thread only.
 class CSoundOutput {
  public:
   struct CSettings {
