@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "BuildConfig.h"
+#include "ChromeFont.h"
 #include "DemoAvatarServer.h"
 #include "ProfileStore.h"
 #include "WebBrowserDlg.h"
@@ -65,6 +66,7 @@ void CWebBrowserApp::OnActivate(GApplication*, gpointer data) {
     self->m_demoAvatar = std::make_unique<CDemoAvatarServer>();
     CProfileStore(CProfileStore::DefaultPath()).WriteString("Default", "demoAvatarUrl", self->m_demoAvatar->Url());
   }
+  ChromeFont::Install("Noto Sans CJK SC");
   self->m_webContext = std::make_unique<CWebContext>(self->m_options.EffectiveTrustedOrigins(),
                                                      CWebContext::LocateExtensionDir());
   self->m_pMainWnd = std::make_unique<CWebBrowserDlg>(self->m_app.get(), *self->m_webContext, self->m_options);

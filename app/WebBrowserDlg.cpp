@@ -70,6 +70,7 @@ CWebBrowserDlg::~CWebBrowserDlg() {
   *m_alive = nullptr;
   // Downloads still running stop now and remove their own files.
   g_cancellable_cancel(m_downloadCancel.get());
+  g_cancellable_cancel(m_clearCancel.get());
   for (std::thread& thread : m_downloadThreads) thread.join();
   if (!m_bEnded) EndDialog();
   // Page windows first, then the tray icon, the keys, the bars (members)
@@ -498,22 +499,39 @@ void CWebBrowserDlg::CloseGame(const std::string& key) {
   // Destroyed last: the toolbar and the page go with their container.
 }
 
+// The clearings report into shared records: a program that ends while
+// the notice is up leaves the dialog before the engine answers.
 void CWebBrowserDlg::ClearCache() {
-  uint64_t freed = 0;
-  CHUDDialog(GetWindow()).DoModal("清除缓存中...", [this, &freed](std::function<void()> done) {
-    CacheCleaner::ClearUrlCache(m_webContext.DataManager(), [&freed, done](uint64_t total) {
-      freed = total;
-      done();
-    });
+  auto freed = std::make_shared<std::optional<uint64_t>>();
+  CHUDDialog(GetWindow()).DoModal("清除缓存中...", [this, freed](std::function<void()> done) {
+    CacheCleaner::ClearUrlCache(m_webContext.DataManager(), m_clearCancel.get(),
+                                [freed, done](std::optional<uint64_t> total) {
+                                  *freed = total;
+                                  done();
+                                });
   });
-  MessageBox::Show(GetWindow(), CacheCleaner::FormatFreedSize(freed), MessageBox::Buttons::Ok,
+  if (CModalLoop::Ending()) return;
+  if (!*freed) {
+    MessageBox::Show(GetWindow(), "清除缓存失败！", MessageBox::Buttons::Ok, MessageBox::Icon::Error);
+    return;
+  }
+  MessageBox::Show(GetWindow(), CacheCleaner::FormatFreedSize(**freed), MessageBox::Buttons::Ok,
                    MessageBox::Icon::Warning);
 }
 
 void CWebBrowserDlg::ClearCookies() {
-  CHUDDialog(GetWindow()).DoModal("清除Cookie中...", [this](std::function<void()> done) {
-    CacheCleaner::ClearCookies(m_webContext.DataManager(), done);
+  auto cleared = std::make_shared<bool>(false);
+  CHUDDialog(GetWindow()).DoModal("清除Cookie中...", [this, cleared](std::function<void()> done) {
+    CacheCleaner::ClearCookies(m_webContext.DataManager(), m_clearCancel.get(), [cleared, done](bool ok) {
+      *cleared = ok;
+      done();
+    });
   });
+  if (CModalLoop::Ending()) return;
+  if (!*cleared) {
+    MessageBox::Show(GetWindow(), "清除Cookie失败！", MessageBox::Buttons::Ok, MessageBox::Icon::Error);
+    return;
+  }
   MessageBox::Show(GetWindow(), "清除Cookie完成！", MessageBox::Buttons::Ok, MessageBox::Icon::Warning);
 }
 

@@ -168,6 +168,8 @@ class CWebBrowserDlg : public IBrowserHost, public IMainWindowCommands {
   // Cancelled, and its threads joined, when the window goes.
   CGObjectRef<GCancellable> m_downloadCancel = CGObjectRef<GCancellable>::Adopt(g_cancellable_new());
   std::vector<std::thread> m_downloadThreads;
+  // Clearings of the web data still running end with the window.
+  CGObjectRef<GCancellable> m_clearCancel = CGObjectRef<GCancellable>::Adopt(g_cancellable_new());
   // Downloads that end after the window is gone find it null.
   std::shared_ptr<CWebBrowserDlg*> m_alive = std::make_shared<CWebBrowserDlg*>(this);
   CGObjectRef<GdkPixbuf> m_hIcon;

@@ -14,6 +14,8 @@ constexpr int kAvatarSize = 48;
 constexpr CPoint kAvatarAt{7, 7};
 constexpr CPoint kTitleAt{58, 10};
 constexpr int kMenuGap = 10;
+constexpr int kCloseButtonLeft = 134;  // Within its tab.
+constexpr int kTabTextPadding = 10;
 
 struct MenuEntry {
   int id;
@@ -98,7 +100,7 @@ void CCaptionBar::LayoutButtons() {
     const int left = kFirstTabLeft + kTabPitch * static_cast<int>(i);
     const int top = client.Bottom() - kTabHeight;
     m_tabs[i]->m_rect = CRect{left, top, kTabWidth, kTabHeight};
-    if (CMagicButton* close = CloseButtonOf(m_tabs[i])) close->m_rect = CRect{left + 134, top + 5, 11, 11};
+    if (CMagicButton* close = CloseButtonOf(m_tabs[i])) close->m_rect = CRect{left + kCloseButtonLeft, top + 5, 11, 11};
   }
   CMagicButton::CMeasureItem menu;
   m_menuButton.MeasureItem(menu);
@@ -139,11 +141,15 @@ void CCaptionBar::AddTab(const std::string& key, bool closable) {
   tab->m_id = NextFreeId();
   InsertButton(tab);
   tab->m_hFont = BoldFont();
+  // A long title keeps the tab's padding and stays clear of its close
+  // button.
+  tab->m_textInsetLeft = kTabTextPadding;
+  tab->m_textInsetRight = closable ? kTabWidth - kCloseButtonLeft + kTabTextPadding / 2 : kTabTextPadding;
   tab->SetChecked(true);
   m_tabs.push_back(tab);
   if (closable) {
     CMagicButton* close = NewButton();
-    close->m_rect = CRect{tab->m_rect.Right() - 16, tab->m_rect.y + 5, 11, 11};
+    close->m_rect = CRect{tab->m_rect.x + kCloseButtonLeft, tab->m_rect.y + 5, 11, 11};
     close->m_id = NextFreeId();
     close->m_iconImages.SetImages({1021, 11021, 21021, -1});
     InsertButton(close);

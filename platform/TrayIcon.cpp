@@ -1,57 +1,42 @@
 #include "TrayIcon.h"
 
-// GtkStatusIcon is the XEmbed tray icon GTK 3 offers; GTK marks it as
-// deprecated in favour of desktop-specific services that an XEmbed tray
-// does not speak.
-G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-
-namespace {
-constexpr const char* kIdKey = "orvane-tray-id";
-}
+#include "StatusNotifierItem.h"
+#include "XEmbedTrayIcon.h"
 
 CTrayIcon::CTrayIcon(GdkPixbuf* icon, const std::string& tooltip, std::vector<CMenuEntry> menu,
                      std::function<void()> doubleClicked, std::function<void(int id)> menuChosen)
-    : m_entries(std::move(menu)), m_doubleClicked(std::move(doubleClicked)), m_menuChosen(std::move(menuChosen)) {
-  m_icon = CGObjectRef<GtkStatusIcon>::Adopt(icon ? gtk_status_icon_new_from_pixbuf(icon) : gtk_status_icon_new());
-  gtk_status_icon_set_tooltip_text(m_icon.get(), tooltip.c_str());
-  g_signal_connect(m_icon.get(), "button-press-event", G_CALLBACK(OnButtonPress), this);
-  g_signal_connect(m_icon.get(), "button-release-event", G_CALLBACK(OnButtonRelease), this);
-  gtk_status_icon_set_visible(m_icon.get(), TRUE);
+    : m_icon(CGObjectRef<GdkPixbuf>::Retain(icon)),
+      m_tooltip(tooltip),
+      m_entries(std::move(menu)),
+      m_doubleClicked(std::move(doubleClicked)),
+      m_menuChosen(std::move(menuChosen)) {
+  // Watching connects to the bus and asks for the name's owner
+  // asynchronously; without a bus the watcher counts as gone.
+  m_watch = g_bus_watch_name(G_BUS_TYPE_SESSION, "org.kde.StatusNotifierWatcher", G_BUS_NAME_WATCHER_FLAGS_NONE,
+                             OnWatcherAppeared, OnWatcherVanished, this, nullptr);
 }
 
-CTrayIcon::~CTrayIcon() {
-  g_signal_handlers_disconnect_by_data(m_icon.get(), this);
-  gtk_status_icon_set_visible(m_icon.get(), FALSE);
-  if (m_menu) gtk_widget_destroy(m_menu.get());
-}
+CTrayIcon::~CTrayIcon() { g_bus_unwatch_name(m_watch); }
 
-bool CTrayIcon::Embedded() const { return gtk_status_icon_is_embedded(m_icon.get()); }
+bool CTrayIcon::Embedded() const { return m_xembed && m_xembed->Embedded(); }
 
-gboolean CTrayIcon::OnButtonPress(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+std::string CTrayIcon::StatusNotifierName() const { return m_item ? m_item->BusName() : std::string(); }
+
+void CTrayIcon::OnWatcherAppeared(GDBusConnection* connection, const char*, const char* owner, gpointer data) {
   auto* self = static_cast<CTrayIcon*>(data);
-  // A double-click also brings single presses first: those do nothing.
-  if (event->type == GDK_2BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) self->m_doubleClicked();
-  return TRUE;
+  g_debug("A status notifier watcher (%s) is on the bus: the tray icon is a status notifier item", owner);
+  self->m_xembed.reset();
+  // A new watcher knows nothing of the old one's items.
+  self->m_item.reset();
+  self->m_item = std::make_unique<CStatusNotifierItem>(connection, self->m_icon.get(), self->m_tooltip,
+                                                       self->m_entries, self->m_doubleClicked, self->m_menuChosen);
 }
 
-gboolean CTrayIcon::OnButtonRelease(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+void CTrayIcon::OnWatcherVanished(GDBusConnection*, const char*, gpointer data) {
   auto* self = static_cast<CTrayIcon*>(data);
-  if (event->button != GDK_BUTTON_SECONDARY) return TRUE;
-  if (self->m_menu) gtk_widget_destroy(self->m_menu.get());
-  self->m_menu = CGObjectRef<GtkWidget>::Retain(gtk_menu_new());
-  for (const CMenuEntry& entry : self->m_entries) {
-    GtkWidget* item = gtk_menu_item_new_with_label(entry.label.c_str());
-    g_object_set_data(G_OBJECT(item), kIdKey, GINT_TO_POINTER(entry.id));
-    g_signal_connect(item, "activate", G_CALLBACK(OnItemActivated), self);
-    gtk_menu_shell_append(GTK_MENU_SHELL(self->m_menu.get()), item);
-  }
-  gtk_widget_show_all(self->m_menu.get());
-  gtk_menu_popup_at_pointer(GTK_MENU(self->m_menu.get()), reinterpret_cast<GdkEvent*>(event));
-  return TRUE;
+  if (self->m_xembed) return;
+  g_debug("No status notifier watcher on the bus: the tray icon goes into an XEmbed tray");
+  self->m_item.reset();
+  self->m_xembed = std::make_unique<CXEmbedTrayIcon>(self->m_icon.get(), self->m_tooltip, self->m_entries,
+                                                     self->m_doubleClicked, self->m_menuChosen);
 }
-
-void CTrayIcon::OnItemActivated(GtkMenuItem* item, gpointer self) {
-  static_cast<CTrayIcon*>(self)->m_menuChosen(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), kIdKey)));
-}
-
-G_GNUC_END_IGNORE_DEPRECATIONS

@@ -3,20 +3,26 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "GObjectRef.h"
+#include "TrayMenuEntry.h"
 
-// An icon in the notification area (an XEmbed tray) for as long as the
-// object lives: a left double-click and a plain right-click menu; other
-// clicks do nothing.
+class CStatusNotifierItem;
+class CXEmbedTrayIcon;
+
+// An icon in the notification area for as long as the object lives: a
+// status notifier item while a status notifier watcher is on the session
+// bus (KDE Plasma, GNOME with its AppIndicator extension), an icon in an
+// XEmbed tray otherwise; it moves when a watcher comes or goes. The
+// XEmbed icon answers a left double-click and offers a plain right-click
+// menu; the status notifier host's activation (a left click) stands for
+// the double-click, and the host shows the same menu.
 class CTrayIcon {
  public:
-  struct CMenuEntry {
-    int id;
-    std::string label;
-  };
+  using CMenuEntry = CTrayMenuEntry;
 
   CTrayIcon(GdkPixbuf* icon, const std::string& tooltip, std::vector<CMenuEntry> menu,
             std::function<void()> doubleClicked, std::function<void(int id)> menuChosen);
@@ -24,18 +30,22 @@ class CTrayIcon {
   CTrayIcon(const CTrayIcon&) = delete;
   CTrayIcon& operator=(const CTrayIcon&) = delete;
 
+  // Whether an XEmbed tray shows the icon.
   bool Embedded() const;
-  // The menu while it is up, for tests; null otherwise.
-  GtkWidget* Menu() const { return m_menu.get(); }
+  // The bus name of the status notifier item; empty while there is none.
+  std::string StatusNotifierName() const;
 
  private:
-  static gboolean OnButtonPress(GtkStatusIcon*, GdkEventButton* event, gpointer self);
-  static gboolean OnButtonRelease(GtkStatusIcon*, GdkEventButton* event, gpointer self);
-  static void OnItemActivated(GtkMenuItem* item, gpointer self);
+  static void OnWatcherAppeared(GDBusConnection* connection, const char* name, const char* owner, gpointer self);
+  static void OnWatcherVanished(GDBusConnection* connection, const char* name, gpointer self);
 
-  CGObjectRef<GtkStatusIcon> m_icon;
+  CGObjectRef<GdkPixbuf> m_icon;
+  std::string m_tooltip;
   std::vector<CMenuEntry> m_entries;
   std::function<void()> m_doubleClicked;
   std::function<void(int)> m_menuChosen;
-  CGObjectRef<GtkWidget> m_menu;
+  guint m_watch = 0;
+  // At most one of the two at a time; neither until the bus has answered.
+  std::unique_ptr<CStatusNotifierItem> m_item;
+  std::unique_ptr<CXEmbedTrayIcon> m_xembed;
 };

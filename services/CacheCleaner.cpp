@@ -4,6 +4,8 @@
 #include <memory>
 #include <cstdio>
 
+#include "GObjectRef.h"
+
 namespace CacheCleaner {
 
 namespace {
@@ -13,7 +15,8 @@ constexpr auto kCacheTypes =
 
 struct Removal {
   WebKitWebsiteDataTypes types;
-  std::function<void(uint64_t)> done;
+  CGObjectRef<GCancellable> cancel;
+  std::function<void(std::optional<uint64_t>)> done;
   uint64_t total = 0;
 };
 
@@ -23,6 +26,8 @@ void OnRemoved(GObject* source, GAsyncResult* result, gpointer data) {
   if (!webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error)) {
     g_warning("Cannot remove web data: %s", error->message);
     g_error_free(error);
+    removal->done(std::nullopt);
+    return;
   }
   removal->done(removal->total);
 }
@@ -35,6 +40,8 @@ void OnFetched(GObject* source, GAsyncResult* result, gpointer data) {
   if (error) {
     g_warning("Cannot list web data: %s", error->message);
     g_error_free(error);
+    removal->done(std::nullopt);
+    return;
   }
   // Removing an empty list is an error to the engine: nothing to do.
   if (!records) {
@@ -46,39 +53,47 @@ void OnFetched(GObject* source, GAsyncResult* result, gpointer data) {
                                                    WEBKIT_WEBSITE_DATA_DISK_CACHE);
   }
   const WebKitWebsiteDataTypes types = removal->types;
-  webkit_website_data_manager_remove(manager, types, records, nullptr, OnRemoved, removal.release());
+  GCancellable* cancel = removal->cancel.get();
+  webkit_website_data_manager_remove(manager, types, records, cancel, OnRemoved, removal.release());
   g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
 }
 
-void RemoveAll(WebKitWebsiteDataManager* data, WebKitWebsiteDataTypes types, std::function<void(uint64_t)> done) {
-  webkit_website_data_manager_fetch(data, types, nullptr, OnFetched, new Removal{types, std::move(done)});
+void RemoveAll(WebKitWebsiteDataManager* data, WebKitWebsiteDataTypes types, GCancellable* cancel,
+               std::function<void(std::optional<uint64_t>)> done) {
+  auto* removal = new Removal{types, CGObjectRef<GCancellable>::Retain(cancel), std::move(done)};
+  webkit_website_data_manager_fetch(data, types, cancel, OnFetched, removal);
 }
 
 }  // namespace
 
-void ClearUrlCache(WebKitWebsiteDataManager* data, std::function<void(uint64_t freed)> done) {
-  RemoveAll(data, kCacheTypes, std::move(done));
+void ClearUrlCache(WebKitWebsiteDataManager* data, GCancellable* cancel,
+                   std::function<void(std::optional<uint64_t> freed)> done) {
+  RemoveAll(data, kCacheTypes, cancel, std::move(done));
 }
 
-void ClearCookies(WebKitWebsiteDataManager* data, std::function<void()> done) {
-  RemoveAll(data, WEBKIT_WEBSITE_DATA_COOKIES, [done = std::move(done)](uint64_t) { done(); });
+void ClearCookies(WebKitWebsiteDataManager* data, GCancellable* cancel, std::function<void(bool cleared)> done) {
+  RemoveAll(data, WEBKIT_WEBSITE_DATA_COOKIES, cancel,
+            [done = std::move(done)](std::optional<uint64_t> freed) { done(freed.has_value()); });
 }
 
 std::string FormatFreedSize(uint64_t n) {
   constexpr uint64_t kKiB = 1024, kMiB = kKiB * 1024, kGiB = kMiB * 1024;
   char text[96];
-  // Each figure is printed as the signed 32-bit number the message has
-  // always shown.
-  auto i32 = [](uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
+  // The whole units and two decimals of the rest, both truncated:
+  // 1.5 GiB reads 1.50G, 1 GiB and 5 MiB 1.00G.
+  auto decimal = [&text](const char* unitText, uint64_t bytes, uint64_t unit) {
+    const uint64_t hundredths = bytes % unit * 100 / unit;
+    std::snprintf(text, sizeof text, "清除了%" PRIu64 ".%02" PRIu64 "%s缓存", bytes / unit, hundredths, unitText);
+  };
   if (n == 0) return "清除缓存完成！";
   if (n > kGiB) {
-    std::snprintf(text, sizeof text, "清除了%d.%dG缓存", i32(n / kGiB), i32((n / kMiB) % 1024));
+    decimal("G", n, kGiB);
   } else if (n > kMiB) {
-    std::snprintf(text, sizeof text, "清除了%d.%dM缓存", i32(n / kMiB), i32((n / kKiB) % 1024));
+    decimal("M", n, kMiB);
   } else if (n > kKiB) {
-    std::snprintf(text, sizeof text, "清除了%dK缓存", i32(n / kKiB));
+    std::snprintf(text, sizeof text, "清除了%" PRIu64 "K缓存", n / kKiB);
   } else {
-    std::snprintf(text, sizeof text, "清除了%d字节缓存", i32(n));
+    std::snprintf(text, sizeof text, "清除了%" PRIu64 "字节缓存", n);
   }
   return text;
 }

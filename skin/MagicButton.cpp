@@ -57,12 +57,15 @@ CMagicButton::CLayout CMagicButton::LayOut(const CRect& rc, uint32_t itemState,
     int tx = (rc.x + rc.Right()) / 2 - extent.x / 2;
     int ty = (rc.y + rc.Bottom()) / 2 - extent.y / 2;
     int tw = extent.x;
+    const int left = rc.x + m_textInsetLeft, right = rc.Right() - m_textInsetRight;
     if (layout.icon.width >= 1 && layout.icon.height >= 1) {
       tx = layout.icon.Right() + 3;
       tw = rc.Right() - tx;
-    } else if (w < extent.x) {
-      tx = rc.x;
-      tw = w;
+    } else if (right - left < extent.x) {
+      tx = left;
+      tw = std::max(right - left, 0);
+    } else {
+      tx = std::clamp(tx, left, right - extent.x);
     }
     if (itemState & ItemState::kSelected) {
       ++tx;

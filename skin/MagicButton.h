@@ -64,6 +64,10 @@ class CMagicButton {
   ImageContainer m_iconImages;
   SkinText::CFont m_hFont;  // Null: the bar's font.
   std::string m_strText;
+  // Room at each side that the caption keeps clear of when it does not fit
+  // centred (a tab keeps its padding and the room of its close button).
+  int m_textInsetLeft = 0;
+  int m_textInsetRight = 0;
   CRect m_rect;
   int m_id = 0;
   uint32_t m_flags = 0;

@@ -23,10 +23,14 @@ constexpr uint64_t kKiB = 1024, kMiB = 1024 * kKiB, kGiB = 1024 * kMiB;
 INSTANTIATE_TEST_SUITE_P(Sizes, FormatFreedSizeTest,
                          testing::Values(FreedCase{0, "清除缓存完成！"}, FreedCase{512, "清除了512字节缓存"},
                                          FreedCase{1024, "清除了1024字节缓存"}, FreedCase{1025, "清除了1K缓存"},
-                                         FreedCase{kMiB, "清除了1024K缓存"}, FreedCase{1536 * kKiB, "清除了1.512M缓存"},
-                                         FreedCase{kGiB, "清除了1024.0M缓存"}, FreedCase{kGiB + 5 * kMiB, "清除了1.5G缓存"},
-                                         FreedCase{kGiB + 512 * kMiB, "清除了1.512G缓存"},
-                                         FreedCase{3 * kGiB, "清除了3.0G缓存"}));
+                                         FreedCase{kMiB, "清除了1024K缓存"}, FreedCase{1536 * kKiB, "清除了1.50M缓存"},
+                                         // 1.98 MiB, and a hair below: truncated, not rounded.
+                                         FreedCase{kMiB * 198 / 100 + 1, "清除了1.98M缓存"},
+                                         FreedCase{2 * kMiB - 1, "清除了1.99M缓存"},
+                                         FreedCase{kGiB, "清除了1024.00M缓存"}, FreedCase{kGiB + 5 * kMiB, "清除了1.00G缓存"},
+                                         FreedCase{kGiB + 512 * kMiB, "清除了1.50G缓存"},
+                                         FreedCase{3 * kGiB, "清除了3.00G缓存"},
+                                         FreedCase{5000 * kGiB + kGiB / 10 + 1, "清除了5000.10G缓存"}));
 
 struct ToolbarWidth {
   int width;

@@ -16,6 +16,7 @@
 #include "DialogTemplates.h"
 #include "PixelSurface.h"
 #include "SkinText.h"
+#include "StatusNotifierWatcher.h"
 #include "MainLoop.h"
 #include "RunningProgram.h"
 #include "TempDir.h"
@@ -890,5 +891,98 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"Unknown", {"--bogus"}, 2, "unknown option --bogus"},
                     CommandLineCase{"NoDisplay", {}, 1, "cannot open the display"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The id of the menu item labelled label in a menu layout as GetLayout
+// answers it, (u(ia{sv}av)); -1 when there is none.
+int MenuItemId(GVariant* layout, const std::string& label) {
+  GVariantIter* children = nullptr;
+  g_variant_get(layout, "(u(ia{sv}av))", nullptr, nullptr, nullptr, &children);
+  int found = -1;
+  GVariant* child = nullptr;
+  while (found < 0 && g_variant_iter_next(children, "v", &child)) {
+    gint32 id = 0;
+    GVariant* properties = nullptr;
+    g_variant_get(child, "(i@a{sv}av)", &id, &properties, nullptr);
+    const char* text = nullptr;
+    if (g_variant_lookup(properties, "label", "&s", &text) && text == label) found = id;
+    g_variant_unref(properties);
+    g_variant_unref(child);
+  }
+  g_variant_iter_free(children);
+  return found;
+}
+
+TEST_F(ProgramTest, WhereAStatusNotifierWatcherRunsTheTrayIconIsAnItemThatRestoresShowsAndCloses) {
+  CStatusNotifierWatcher watcher(m_env["DBUS_SESSION_BUS_ADDRESS"]);
+  ASSERT_TRUE(RunUntil([&] { return watcher.Owned(); }));
+  auto program = StartOnTestPortal();
+  const std::string window = FindWindow(*program);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  ASSERT_TRUE(RunUntil([&] { return watcher.Items().size() == 1; })) << program->Output();
+  const std::string item = watcher.Items()[0];
+
+  CGVariantPtr properties = watcher.Properties(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem");
+  ASSERT_TRUE(properties);
+  const char* title = nullptr;
+  EXPECT_TRUE(g_variant_lookup(properties.get(), "Title", "&s", &title));
+  EXPECT_STREQ(title, "Orvane");
+  // The program's icon, 128 pixels square, four bytes a pixel.
+  CGVariantPtr pixmaps(g_variant_lookup_value(properties.get(), "IconPixmap", G_VARIANT_TYPE("a(iiay)")));
+  ASSERT_TRUE(pixmaps);
+  ASSERT_EQ(g_variant_n_children(pixmaps.get()), 1u);
+  gint32 width = 0, height = 0;
+  GVariant* bytes = nullptr;
+  g_variant_get_child(pixmaps.get(), 0, "(ii@ay)", &width, &height, &bytes);
+  CGVariantPtr bytesOwner(bytes);
+  EXPECT_EQ(width, 128);
+  EXPECT_EQ(height, 128);
+  EXPECT_EQ(g_variant_n_children(bytes), 128u * 128u * 4u);
+  const char* menu = nullptr;
+  ASSERT_TRUE(g_variant_lookup(properties.get(), "Menu", "&o", &menu));
+  CGVariantPtr layout = watcher.Call(item, menu, "com.canonical.dbusmenu", "GetLayout",
+                                     g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+  ASSERT_TRUE(layout);
+  auto click = [&](const std::string& label) {
+    const int id = MenuItemId(layout.get(), label);
+    ASSERT_GT(id, 0) << "no menu item " << label;
+    watcher.Call(item, menu, "com.canonical.dbusmenu", "Event",
+                 g_variant_new("(isvu)", id, "clicked", g_variant_new_int32(0), 0u));
+  };
+  auto activate = [&] {
+    watcher.Call(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 0, 0));
+  };
+
+  // The host shows the icon: none goes into the XEmbed tray, where it
+  // would be a small window on the screen.
+  RunFor(500);
+  const std::string shown = RunCommand({"xdotool", "search", "--onlyvisible", "--class", ""}).out;
+  std::istringstream ids(shown);
+  for (std::string id; std::getline(ids, id);) {
+    const CWindowGeometry g = Geometry(id);
+    EXPECT_FALSE(g.width >= 16 && g.width <= 48 && g.height >= 16 && g.height <= 48 && g.mapState == "IsViewable")
+        << "an icon-sized window " << id;
+  }
+
+  // "最大化", then activation restores.
+  click("最大化");
+  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
+  activate();
+  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+
+  // Activation leaves a window hidden by ALT+Q hidden; "恢复" shows it.
+  XdoTool({"key", "alt+q"});
+  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
+  activate();
+  RunFor(500);
+  EXPECT_EQ(Geometry(window).mapState, "IsUnMapped");
+  click("恢复");
+  EXPECT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
+
+  // "关闭" ends the program, and the item goes from the watcher.
+  click("关闭");
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+  EXPECT_TRUE(RunUntil([&] { return watcher.Items().empty(); }));
+}
 
 }  // namespace

@@ -51,25 +51,43 @@ class CacheClearingTest : public CPageFixture {
 
 TEST_F(CacheClearingTest, TheCacheCommandFreesTheCacheAndKeepsTheCookies) {
   LoadCachingPage();
-  std::optional<uint64_t> freed;
-  CacheCleaner::ClearUrlCache(m_context->DataManager(), [&](uint64_t total) { freed = total; });
+  std::optional<std::optional<uint64_t>> freed;
+  CacheCleaner::ClearUrlCache(m_context->DataManager(), nullptr, [&](std::optional<uint64_t> total) { freed = total; });
   ASSERT_TRUE(RunUntil([&] { return freed.has_value(); }));
-  EXPECT_GT(*freed, 0u);
+  ASSERT_TRUE(freed->has_value());
+  EXPECT_GT(**freed, 0u);
   EXPECT_EQ(CountRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_DISK_CACHE), 0);
   EXPECT_EQ(CountRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_COOKIES), 1);
 
   // An empty cache is simply nothing freed.
   freed.reset();
-  CacheCleaner::ClearUrlCache(m_context->DataManager(), [&](uint64_t total) { freed = total; });
+  CacheCleaner::ClearUrlCache(m_context->DataManager(), nullptr, [&](std::optional<uint64_t> total) { freed = total; });
   ASSERT_TRUE(RunUntil([&] { return freed.has_value(); }));
-  EXPECT_EQ(*freed, 0u);
+  EXPECT_EQ(*freed, std::optional<uint64_t>(0));
+}
+
+TEST_F(CacheClearingTest, AClearingTheEngineDoesNotFinishIsAFailureNotNothingFreed) {
+  LoadCachingPage();
+  CGObjectRef<GCancellable> cancel = CGObjectRef<GCancellable>::Adopt(g_cancellable_new());
+  g_cancellable_cancel(cancel.get());
+  std::optional<std::optional<uint64_t>> freed;
+  CacheCleaner::ClearUrlCache(m_context->DataManager(), cancel.get(), [&](std::optional<uint64_t> total) { freed = total; });
+  std::optional<bool> cookiesCleared;
+  CacheCleaner::ClearCookies(m_context->DataManager(), cancel.get(), [&](bool ok) { cookiesCleared = ok; });
+  ASSERT_TRUE(RunUntil([&] { return freed.has_value() && cookiesCleared.has_value(); }));
+  EXPECT_EQ(*freed, std::nullopt);
+  EXPECT_FALSE(*cookiesCleared);
+  // Nothing was taken.
+  EXPECT_GT(CountRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_DISK_CACHE), 0);
+  EXPECT_EQ(CountRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_COOKIES), 1);
 }
 
 TEST_F(CacheClearingTest, TheCookieCommandRemovesTheCookies) {
   LoadCachingPage();
-  bool done = false;
-  CacheCleaner::ClearCookies(m_context->DataManager(), [&] { done = true; });
-  ASSERT_TRUE(RunUntil([&] { return done; }));
+  std::optional<bool> cleared;
+  CacheCleaner::ClearCookies(m_context->DataManager(), nullptr, [&](bool ok) { cleared = ok; });
+  ASSERT_TRUE(RunUntil([&] { return cleared.has_value(); }));
+  EXPECT_TRUE(*cleared);
   EXPECT_EQ(CountRecords(m_context->DataManager(), WEBKIT_WEBSITE_DATA_COOKIES), 0);
   // The page's next request carries no cookie.
   m_pages.back()->Refresh();
@@ -149,7 +167,7 @@ TEST_F(MainWindowClearingTest, TheCommandsReportWhatTheyDid) {
   ASSERT_TRUE(RunUntil([&] { return TabText(0) == "Portal"; }));
   // Nothing cacheable was loaded: the cache is empty.
   CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
-  CacheCleaner::ClearUrlCache(context.DataManager(), [](uint64_t) {});
+  CacheCleaner::ClearUrlCache(context.DataManager(), nullptr, [](std::optional<uint64_t>) {});
   RunFor(300);
   dlg.ClearCache();
   dlg.ClearCookies();

@@ -116,6 +116,36 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CPoint, const CRect&) { return 5; }, [](CPoint, const CRect&) { return 30; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A tab: 150 wide with 10 pixels of padding on the left and its close
+// button's room (20 pixels) on the right.
+TEST(MagicButtonTest, ACaptionThatDoesNotFitKeepsClearOfTheInsets) {
+  const SkinText::CFont font = SkinText::MakeFont(kFont);
+  CMagicButton tab;
+  tab.m_textInsetLeft = 10;
+  tab.m_textInsetRight = 20;
+  const CRect rect{160, 28, 150, 32};
+  tab.m_strText = "一个非常非常长的游戏标题名字一个非常非常长的游戏标题";
+  ASSERT_GT(TextSize(tab.m_strText.c_str()).x, 150);
+  CMagicButton::CLayout layout = tab.LayOut(rect, 0, font.get());
+  EXPECT_EQ(layout.text.x, 170);
+  EXPECT_EQ(layout.text.width, 120);
+
+  // Short enough to stand centred clear of both: centred on the whole tab.
+  tab.m_strText = "贪吃蛇";
+  layout = tab.LayOut(rect, 0, font.get());
+  EXPECT_EQ(layout.text.x, 235 - TextSize("贪吃蛇").x / 2);
+  EXPECT_EQ(layout.text.width, TextSize("贪吃蛇").x);
+
+  // Fitting between the insets only off centre: moved left, clear of the
+  // close button.
+  tab.m_strText = "打砖块打砖块打砖块打";
+  const int width = TextSize(tab.m_strText.c_str()).x;
+  ASSERT_GT(235 + width / 2, 290);
+  ASSERT_LE(width, 120);
+  layout = tab.LayOut(rect, 0, font.get());
+  EXPECT_EQ(layout.text.x, 290 - width);
+}
+
 TEST(MagicButtonTest, TextColourLookupNeverFallsThroughAStoredColour) {
   CMagicButton button;
   EXPECT_EQ(button.TextColorFor(Hover), Rgb(0, 0, 0));
@@ -226,8 +256,10 @@ TEST(BottomBarPaintTest, TopLineGripAndButtonsFromTheRight) {
   EXPECT_EQ(site->m_rect.Right(), hide->m_rect.x);
   EXPECT_EQ(hide->m_rect.y, 0);
   EXPECT_EQ(hide->m_rect.height, 36);
-  EXPECT_EQ(hide->m_rect.width, TextSize("隐藏游戏(ALT+Q)").x + 32);
-  EXPECT_EQ(site->m_rect.width, TextSize("官网").x + 32);
+  // Each the width of its caption in the bar's 9-point sans face, plus
+  // its icon's 32 pixels.
+  EXPECT_EQ(hide->m_rect.width, 123);
+  EXPECT_EQ(site->m_rect.width, 56);
 
   CPixelSurface surface(600, 36);
   bar.Paint(surface.Cr());
