@@ -36,9 +36,8 @@ void CPulseSink::Connect() {
       },
       this);
   // Starting a server on demand would wait for it here: never.
-  if (pa_context_connect(m_context, m_server.empty() ? nullptr : m_server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) <
-          0 &&
-      !m_failed) {
+  const char* server = m_server.empty() ? nullptr : m_server.c_str();
+  if (pa_context_connect(m_context, server, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 && !m_failed) {
     m_failed = true;
     m_lost(pa_context_errno(m_context));
   }
@@ -67,8 +66,8 @@ void CPulseSink::SetLevel(double level) {
 void CPulseSink::OnStateChanged() {
   switch (pa_context_get_state(m_context)) {
     case PA_CONTEXT_READY:
-      Send(pa_context_subscribe(m_context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
-                                nullptr, nullptr));
+      Send(pa_context_subscribe(
+          m_context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER), nullptr, nullptr));
       QueryServer();
       return;
     case PA_CONTEXT_FAILED:
@@ -100,7 +99,8 @@ void CPulseSink::OnEvent(pa_subscription_event_type_t type, uint32_t index) {
 
 void CPulseSink::QueryServer() {
   Send(pa_context_get_server_info(
-      m_context, [](pa_context*, const pa_server_info* info, void* self) { static_cast<CPulseSink*>(self)->OnServerInfo(info); },
+      m_context,
+      [](pa_context*, const pa_server_info* info, void* self) { static_cast<CPulseSink*>(self)->OnServerInfo(info); },
       this));
 }
 
