@@ -19,7 +19,6 @@ class CMainLoopSource {
   // Forgets the source without removing it: for its own callback, which
   // ends it by returning G_SOURCE_REMOVE.
   void Release() { m_id = 0; }
-  bool Pending() const { return m_id != 0; }
 
  private:
   guint m_id = 0;

@@ -109,7 +109,7 @@ void CPulseSink::OnServerInfo(const pa_server_info* info) {
   if (name.empty()) {
     m_defaultName.clear();
     m_sink.reset();
-    Report();
+    m_changed();
     return;
   }
   if (name == m_defaultName) return;
@@ -149,11 +149,6 @@ void CPulseSink::OnSinkInfo(const pa_sink_info* info, int eol) {
   // The default sink is named but gone: the server's event naming the
   // next one follows.
   if (eol < 0) m_sink.reset();
-  Report();
-}
-
-void CPulseSink::Report() {
-  m_reported = true;
   m_changed();
 }
 

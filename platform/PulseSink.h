@@ -35,8 +35,6 @@ class CPulseSink {
   // Starts connecting; never waits for the server.
   void Connect();
 
-  // Whether the server's first report is in: the state is known.
-  bool Reported() const { return m_reported; }
   // The default sink's state; none before the first report or while the
   // server has no default sink.
   std::optional<CState> State() const;
@@ -65,7 +63,6 @@ class CPulseSink {
   void OnSinkInfo(const pa_sink_info* info, int eol);
   void QueryServer();
   void QuerySink();
-  void Report();
   void Send(pa_operation* operation);
 
   const std::string m_server;
@@ -73,7 +70,6 @@ class CPulseSink {
   std::function<void(int)> m_lost;
   pa_glib_mainloop* m_loop = nullptr;
   pa_context* m_context = nullptr;
-  bool m_reported = false;
   // The default sink's name as the server last gave it; empty for none.
   std::string m_defaultName;
   std::optional<CSink> m_sink;
