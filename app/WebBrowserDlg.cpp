@@ -385,7 +385,7 @@ void CWebBrowserDlg::OpenGame(const std::string& key) {
     return;
   }
   const int old = m_tabs.GetCurrentTab();
-  auto toolbar = std::make_unique<CToolbarDialog>(m_options.topUpUrl, m_options.serviceUrl);
+  auto toolbar = std::make_unique<CToolbarDialog>(m_options.topUpUrl, m_options.serviceUrl, m_soundOutput);
   toolbar->m_pMainDlg = this;
   auto container = std::make_unique<CGamePageContainer>(m_webContext, std::move(toolbar));
   CGamePageContainer* game = container.get();

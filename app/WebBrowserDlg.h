@@ -16,6 +16,7 @@
 #include "MainWindowFrame.h"
 #include "OwnedWidget.h"
 #include "ProfileStore.h"
+#include "SoundOutput.h"
 #include "StartOptions.h"
 #include "TabStripModel.h"
 #include "TrayIcon.h"
@@ -144,6 +145,7 @@ class CWebBrowserDlg : public IBrowserHost,
   std::unique_ptr<CMainWindowFrame> m_frame;
   GtkWidget* m_client = nullptr;  // Owned by m_window.
 
+  CSoundOutput m_soundOutput;  // The toolbars' (in m_tabs): outlives them.
   // The pages' windows go before the bars.
   CCaptionBar m_captionBar;
   CBottomBar m_bottomBar;

@@ -2,7 +2,6 @@
 
 #include "CustomMenu.h"
 #include "DefaultBrowser.h"
-#include "SystemVolume.h"
 
 namespace {
 
@@ -22,8 +21,8 @@ constexpr MenuEntry kToolsMenu[] = {
 
 }  // namespace
 
-CToolbarDialog::CToolbarDialog(std::string topUpUrl, std::string serviceUrl)
-    : m_topUpUrl(std::move(topUpUrl)), m_serviceUrl(std::move(serviceUrl)) {}
+CToolbarDialog::CToolbarDialog(std::string topUpUrl, std::string serviceUrl, CSoundOutput& sound)
+    : m_topUpUrl(std::move(topUpUrl)), m_serviceUrl(std::move(serviceUrl)), m_sound(sound) {}
 
 CToolbarDialog::~CToolbarDialog() {
   if (m_toolsMenu) gtk_widget_destroy(m_toolsMenu.get());
@@ -45,6 +44,7 @@ bool CToolbarDialog::OnInitDialog() {
     m_rightButtons.push_back(button);
   }
   FindButton(kIdFullScreen)->m_iconImages.SetImage(Checked, 41011);
+  m_muteWatch = m_sound.WatchMute([this](bool) { UpdateMuteButton(); });
   LayoutButtons();
   return true;
 }
@@ -72,7 +72,7 @@ void CToolbarDialog::UpdateFullScreenButton() {
   button->SetText(fullScreen ? kLeaveFullScreen : kFullScreen);
 }
 
-void CToolbarDialog::UpdateMuteButton() { FindButton(kIdMute)->SetChecked(SystemVolume::IsSystemMuted() != 0); }
+void CToolbarDialog::UpdateMuteButton() { FindButton(kIdMute)->SetChecked(m_sound.IsMuted()); }
 
 void CToolbarDialog::RefreshButtonStates() {
   UpdateFullScreenButton();
@@ -80,8 +80,8 @@ void CToolbarDialog::RefreshButtonStates() {
 }
 
 void CToolbarDialog::UnmuteFirst() {
-  if (!SystemVolume::IsSystemMuted()) return;
-  SystemVolume::ToggleSystemMute();
+  if (!m_sound.IsMuted()) return;
+  m_sound.ToggleMute();
   UpdateMuteButton();
 }
 
@@ -95,16 +95,16 @@ void CToolbarDialog::OnCommand(int id) {
       if (m_pMainDlg) m_pMainDlg->ClearCookies();
       return;
     case kIdMute:
-      SystemVolume::ToggleSystemMute();
+      m_sound.ToggleMute();
       UpdateMuteButton();
       return;
     case kIdVolumeUp:
       UnmuteFirst();
-      SystemVolume::SystemVolumeUp();
+      m_sound.VolumeUp();
       return;
     case kIdVolumeDown:
       UnmuteFirst();
-      SystemVolume::SystemVolumeDown();
+      m_sound.VolumeDown();
       return;
     case kIdFullScreen:
       if (!m_pMainDlg) return;

@@ -8,11 +8,13 @@
 #include "GObjectRef.h"
 #include "MainWindowCommands.h"
 #include "PageToolbar.h"
+#include "SoundOutput.h"
 
 // The toolbar above one game's page: clear the cache, mute, volume up and
 // down, full screen on the left; top-up page, reload, customer service and
 // the tools menu on the right. The mute and full-screen buttons mirror state
-// kept elsewhere and are brought up to date whenever the game is shown.
+// kept elsewhere and are brought up to date whenever the game is shown; the
+// mute button also follows every change of the mute flag as it happens.
 class CToolbarDialog : public CPageToolbar {
  public:
   enum : int {
@@ -29,7 +31,9 @@ class CToolbarDialog : public CPageToolbar {
     kMenuClearCookies = 32791,
   };
 
-  CToolbarDialog(std::string topUpUrl, std::string serviceUrl);
+  // sound: the output the mute and volume buttons act on; it outlives the
+  // toolbar.
+  CToolbarDialog(std::string topUpUrl, std::string serviceUrl, CSoundOutput& sound);
   ~CToolbarDialog() override;
 
   int GetBackgroundImageId() const override { return 152; }
@@ -61,6 +65,8 @@ class CToolbarDialog : public CPageToolbar {
 
   const std::string m_topUpUrl;
   const std::string m_serviceUrl;
+  CSoundOutput& m_sound;  // Not owned.
+  CSoundOutput::CWatch m_muteWatch;
   std::vector<CMagicButton*> m_leftButtons;   // The base owns them.
   std::vector<CMagicButton*> m_rightButtons;  // 1025, 1024, 1023, 1022; the base owns them.
   CGObjectRef<GtkWidget> m_toolsMenu;

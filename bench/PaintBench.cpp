@@ -51,7 +51,8 @@ void CaptionBarWithFiveTabs(benchmark::State& state) {
 BENCHMARK(CaptionBarWithFiveTabs)->Unit(benchmark::kMicrosecond);
 
 void ToolbarAt1024(benchmark::State& state) {
-  CToolbarDialog toolbar("http://pay.example/", "http://help.example/");
+  CSoundOutput sound;
+  CToolbarDialog toolbar("http://pay.example/", "http://help.example/", sound);
   toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
   toolbar.OnSize(1024, 30);
   PaintRepeatedly(state, toolbar);

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "CacheCleaner.h"
-#include "SystemVolume.h"
+#include "SoundOutput.h"
 #include "ToolbarDialog.h"
 
 namespace {
@@ -32,31 +32,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FormatFreedSizeTest,
                                          FreedCase{3 * kGiB, "清除了3.00G缓存"},
                                          FreedCase{5000 * kGiB + kGiB / 10 + 1, "清除了5000.10G缓存"}));
 
-struct MixerCase {
-  const char* name;
-  uint32_t (*step)(uint32_t);
-  uint32_t from;
-  uint32_t to;
-  friend void PrintTo(const MixerCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class MixerArithmeticTest : public testing::TestWithParam<MixerCase> {};
-
-TEST_P(MixerArithmeticTest, StaysWithinItsBounds) { EXPECT_EQ(GetParam().step(GetParam().from), GetParam().to); }
-
-using namespace SystemVolume::Mixer;
-INSTANTIATE_TEST_SUITE_P(
-    Steps, MixerArithmeticTest,
-    testing::Values(MixerCase{"UpTo65535", StepUp, 65000, 65535}, MixerCase{"UpStaysAtTop", StepUp, 65535, 65535},
-                    MixerCase{"UpJustBelow", StepUp, 64879, 65534}, MixerCase{"UpOneStep", StepUp, 1000, 1655},
-                    MixerCase{"Down600", StepDown, 600, 1}, MixerCase{"Down700", StepDown, 700, 45},
-                    MixerCase{"Down657", StepDown, 657, 2}, MixerCase{"Down656", StepDown, 656, 1},
-                    MixerCase{"DownStaysAtOne", StepDown, 1, 1},
-                    MixerCase{"UnmuteRaises1000", AfterUnmute, 1000, 6553},
-                    MixerCase{"UnmuteKeeps6553", AfterUnmute, 6553, 6553},
-                    MixerCase{"UnmuteKeepsLoud", AfterUnmute, 40000, 40000}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 struct ToolbarWidth {
   int width;
   friend void PrintTo(const ToolbarWidth& c, std::ostream* os) { *os << c.width; }
@@ -66,7 +41,8 @@ class ToolbarLayoutTest : public testing::TestWithParam<ToolbarWidth> {};
 
 TEST_P(ToolbarLayoutTest, LeftGroupFrom20RightGroupEnding20In) {
   const int w = GetParam().width;
-  CToolbarDialog toolbar("http://pay.example/", "http://help.example/");
+  CSoundOutput sound;
+  CToolbarDialog toolbar("http://pay.example/", "http://help.example/", sound);
   toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
   toolbar.OnSize(w, 30);
   const int left[] = {1006, 1008, 1009, 1010, 1011};

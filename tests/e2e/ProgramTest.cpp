@@ -581,6 +581,14 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
   xdotool({"mousemove", "1000", "700"});
   EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("unmuted-elsewhere"), mute) == 0; }));
 
+  // Muted and unmuted elsewhere while the game is shown: the button follows
+  // within a second.
+  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "1"});
+  EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("muted-while-shown"), mute) > 10; }, 1000))
+      << "the mute button did not follow the sink while shown";
+  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "0"});
+  EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("unmuted-while-shown"), mute) == 0; }, 1000));
+
   // Full screen: the window takes the work area (the whole screen here), the
   // bars go, and the toolbar stays at the top with the button relabelled.
   Click(288 + 380 + 12, toolbarTop + 15, display);

@@ -17,7 +17,9 @@ class GamePageContainerTest : public CPageFixture {};
 
 TEST_F(GamePageContainerTest, ParksTheToolbarAboveUntilTheFirstResizeThenStacksThem) {
   m_server.AddPage("/game", "<title>Game</title>");
-  CGamePageContainer container(*m_context, std::make_unique<CToolbarDialog>("http://pay.example/", "http://help.example/"));
+  CSoundOutput sound;
+  CGamePageContainer container(*m_context,
+                               std::make_unique<CToolbarDialog>("http://pay.example/", "http://help.example/", sound));
   container.m_gamePage.m_pMainDlg = &m_host;
   ASSERT_TRUE(container.Create(m_area));
 

@@ -9,7 +9,7 @@
 #include "MessageBoxAnswerer.h"
 #include "PageFixture.h"
 #include "Screen.h"
-#include "SystemVolume.h"
+#include "SoundOutput.h"
 #include "ToolbarDialog.h"
 #include "WebBrowserDlg.h"
 #include "WindowPlacement.h"
@@ -209,7 +209,10 @@ TEST_F(OpenGamesTest, TheSystemMenuOpensAtTheButtonsCornerAndRefreshesEveryPage)
 }
 
 TEST_F(OpenGamesTest, AToolbarCatchesUpWithWhatChangedWhileItsGameWasHidden) {
-  if (SystemVolume::IsSystemMuted()) SystemVolume::ToggleSystemMute();
+  // Another program's hand on the system volume.
+  CSoundOutput elsewhere;
+  ASSERT_TRUE(RunUntil([&] { return elsewhere.CurrentBackend() == CSoundOutput::Backend::PulseAudio; }));
+  if (elsewhere.IsMuted()) elsewhere.ToggleMute();
   m_dlg->OpenGame(Key(1));
   m_dlg->OpenGame(Key(2));
   auto* first = dynamic_cast<CGamePage*>(m_dlg->OpenPages().At(1).page);
@@ -217,22 +220,22 @@ TEST_F(OpenGamesTest, AToolbarCatchesUpWithWhatChangedWhileItsGameWasHidden) {
   CPageToolbar& toolbar = *first->m_pContainer->m_toolbar;
   CMagicButton* mute = toolbar.FindButton(CToolbarDialog::kIdMute);
   CMagicButton* fullScreen = toolbar.FindButton(CToolbarDialog::kIdFullScreen);
-  EXPECT_FALSE(mute->m_flags & ItemState::kChecked);
+  auto muteShown = [&] { return (mute->m_flags & ItemState::kChecked) != 0; };
+  EXPECT_TRUE(RunUntil([&] { return !muteShown(); }));
 
   // Changed elsewhere while game 1 is hidden.
-  SystemVolume::ToggleSystemMute();
+  elsewhere.ToggleMute();
   m_dlg->ToggleFullScreen();
-  EXPECT_FALSE(mute->m_flags & ItemState::kChecked);
   m_dlg->OpenGame(Key(1));
-  EXPECT_TRUE(mute->m_flags & ItemState::kChecked);
+  EXPECT_TRUE(RunUntil(muteShown, 1000));
   EXPECT_TRUE(fullScreen->m_flags & ItemState::kChecked);
   EXPECT_EQ(fullScreen->m_strText, "退出全屏");
 
   m_dlg->ToggleFullScreen();
-  SystemVolume::ToggleSystemMute();
+  elsewhere.ToggleMute();
   m_dlg->OpenGame(Key(2));
   m_dlg->OpenGame(Key(1));
-  EXPECT_FALSE(mute->m_flags & ItemState::kChecked);
+  EXPECT_TRUE(RunUntil([&] { return !muteShown(); }, 1000));
   EXPECT_EQ(fullScreen->m_strText, "全屏");
 }
 
