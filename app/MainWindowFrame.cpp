@@ -67,7 +67,11 @@ void CMainWindowFrame::Paint(cairo_t* cr) const {
   fill(a, w - 2, h - 38, w - 1, h - 37);
 }
 
-gboolean CMainWindowFrame::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+gboolean CMainWindowFrame::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+  // The window paints its own background: a page shows it, not black,
+  // until the engine has drawn the page's first picture.
+  gtk_render_background(gtk_widget_get_style_context(widget), cr, 0, 0, gtk_widget_get_allocated_width(widget),
+                        gtk_widget_get_allocated_height(widget));
   static_cast<CMainWindowFrame*>(self)->Paint(cr);
   return FALSE;  // The children paint after.
 }

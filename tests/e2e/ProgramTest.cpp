@@ -475,7 +475,9 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
   ASSERT_TRUE(RunUntil([&] {
     RunCommand({"import", "-window", "root", shotPath}, DisplayEnv(display));
     shot = std::make_unique<CPixelSurface>(shotPath.c_str());
-    return shot->Width() > 0 && px(0, 0) == a && px(500, 896) == b;
+    // The page too: until the engine has its first picture, a press on
+    // the window may wait for it.
+    return shot->Width() > 0 && px(0, 0) == a && px(500, 896) == b && px(500, 400) == Opaque(255, 255, 255);
   }));
   for (int x : {0, 500, 1027}) {
     EXPECT_EQ(px(x, 0), a) << x;
