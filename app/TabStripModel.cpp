@@ -35,12 +35,13 @@ std::vector<std::string> CTabStripModel::Keys() const {
   return keys;
 }
 
-int CTabStripModel::AddTab(const std::string& key, bool closable, PageWindow window, CBrowserDialogBase* page) {
+int CTabStripModel::AddTab(const std::string& key, bool closable, PageWindow window, CBrowserDialogBase* page,
+                           std::unique_ptr<CToolbarDialog> toolbar) {
   if (const int open = Find(key); open >= 0) {
     SelectTab(key);
     return open;
   }
-  CEntry entry{key, NextFreeId(), 0, {}, false, std::move(window), page};
+  CEntry entry{key, NextFreeId(), 0, {}, false, std::move(window), page, std::move(toolbar)};
   m_entries.push_back(std::move(entry));
   if (closable) m_entries.back().closeId = NextFreeId();
   m_current = Count() - 1;

@@ -9,6 +9,7 @@
 
 #include "GamePageContainer.h"
 #include "HomePage.h"
+#include "ToolbarDialog.h"
 
 // The open pages, in tab order, and which one is current: the home page
 // first, then one entry per open game. The one place that holds them; the
@@ -27,6 +28,7 @@ class CTabStripModel {
     bool loading = false;
     PageWindow window;
     CBrowserDialogBase* page = nullptr;  // In window.
+    std::unique_ptr<CToolbarDialog> toolbar;  // A game's, placed in its window.
   };
 
   static constexpr int kMaxPages = 5;
@@ -38,7 +40,8 @@ class CTabStripModel {
   // Appends an entry for key and makes it current, with the lowest free
   // ids (its close button's next, when closable); a key that is open
   // already only becomes current. The index of key's entry.
-  int AddTab(const std::string& key, bool closable, PageWindow window = {}, CBrowserDialogBase* page = nullptr);
+  int AddTab(const std::string& key, bool closable, PageWindow window = {}, CBrowserDialogBase* page = nullptr,
+             std::unique_ptr<CToolbarDialog> toolbar = nullptr);
   // Takes key's entry out and gives it to the caller (whose window goes
   // with it). The current index keeps to the current entry; when that is
   // the one removed, the entry to its left becomes current.
@@ -56,6 +59,7 @@ class CTabStripModel {
   bool IsFull() const { return static_cast<int>(m_entries.size()) >= kMaxPages; }
   int Count() const { return static_cast<int>(m_entries.size()); }
   const CEntry& At(int index) const { return m_entries[index]; }
+  CToolbarDialog* ToolbarAt(int index) const { return m_entries[index].toolbar.get(); }
   const CEntry* Current() const { return m_current >= 0 ? &m_entries[m_current] : nullptr; }
   std::vector<std::string> Keys() const;
 

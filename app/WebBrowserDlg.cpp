@@ -211,7 +211,8 @@ void CWebBrowserDlg::LeaveFullScreenAndRestore() {
 }
 
 void CWebBrowserDlg::OnFullScreenChanged() {
-  if (CBrowserDialogBase* page = CurrentPage()) page->OnFullScreenChanged();
+  const int current = m_tabs.GetCurrentTab();
+  if (CToolbarDialog* toolbar = current >= 0 ? m_tabs.ToolbarAt(current) : nullptr) toolbar->RefreshButtonStates();
 }
 
 void CWebBrowserDlg::UpdateBars() {
@@ -353,10 +354,7 @@ void CWebBrowserDlg::ShowPage(int index) {
   m_tabs.At(index).page->Focus();
 }
 
-void CWebBrowserDlg::HidePage(int index) {
-  gtk_widget_hide(PageWindow(index));
-  m_tabs.At(index).page->OnPageHidden();
-}
+void CWebBrowserDlg::HidePage(int index) { gtk_widget_hide(PageWindow(index)); }
 
 void CWebBrowserDlg::OpenGame(const std::string& key) {
   if (const int existing = m_tabs.Find(key); existing >= 0) {
@@ -385,16 +383,19 @@ void CWebBrowserDlg::OpenGame(const std::string& key) {
     return;
   }
   const int old = m_tabs.GetCurrentTab();
-  auto toolbar = std::make_unique<CToolbarDialog>(m_options.topUpUrl, m_options.serviceUrl, m_soundOutput);
-  toolbar->m_pMainDlg = this;
-  auto container = std::make_unique<CGamePageContainer>(m_webContext, std::move(toolbar));
+  auto toolbar = std::make_unique<CToolbarDialog>(m_options.topUpUrl, m_options.serviceUrl, m_soundOutput, *this);
+  CToolbarDialog* bar = toolbar.get();
+  auto container = std::make_unique<CGamePageContainer>(m_webContext, [bar] { bar->RefreshButtonStates(); });
   CGamePageContainer* game = container.get();
-  game->m_gamePage.m_pMainDlg = this;
-  const int index = m_tabs.AddTab(key, true, std::move(container), &game->m_gamePage);
+  CGamePage* page = &game->Page();
+  page->m_pMainDlg = this;
+  const int index = m_tabs.AddTab(key, true, std::move(container), page, std::move(toolbar));
   game->Create(m_client);
+  bar->Create(DialogTemplates::Get(DialogTemplates::kToolbar), game->GetWidget());
+  game->AttachToolbar(bar->GetWidget());
   ChildArea::Place(m_client, game->GetWidget(), MainWindowLayout::Compute(ClientRect(), m_bFullScreen != 0).pages);
   gtk_widget_show(game->GetWidget());
-  game->m_gamePage.Navigate(key);
+  page->Navigate(key);
   m_tabs.At(index).page->OnPageShown();
   m_tabs.At(index).page->Focus();
   HidePage(old);
@@ -477,6 +478,13 @@ void CWebBrowserDlg::OpenUrlIfLoggedIn(const std::string& address) {
   DefaultBrowser::Open(GTK_WIDGET(GetWindow()), address);
 }
 
+void CWebBrowserDlg::ReloadCurrentPage() {
+  if (CBrowserDialogBase* page = CurrentPage()) {
+    page->Refresh();
+    page->Focus();
+  }
+}
+
 void CWebBrowserDlg::RefreshPages() {
   for (int i = 0; i < m_tabs.Count(); ++i) m_tabs.At(i).page->Refresh();
   if (CBrowserDialogBase* page = CurrentPage()) page->Focus();
@@ -502,10 +510,7 @@ gboolean CWebBrowserDlg::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer dat
       self->ToggleFullScreen();
       return TRUE;
     case GDK_KEY_F5:
-      if (CBrowserDialogBase* page = self->CurrentPage()) {
-        page->Refresh();
-        page->Focus();
-      }
+      self->ReloadCurrentPage();
       return TRUE;
     default:
       return FALSE;

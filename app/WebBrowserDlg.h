@@ -12,13 +12,13 @@
 #include "CaptionBar.h"
 #include "GObjectRef.h"
 #include "HotKey.h"
-#include "MainWindowCommands.h"
 #include "MainWindowFrame.h"
 #include "OwnedWidget.h"
 #include "ProfileStore.h"
 #include "SoundOutput.h"
 #include "StartOptions.h"
 #include "TabStripModel.h"
+#include "ToolbarDelegate.h"
 #include "TrayIcon.h"
 #include "UserAvatar.h"
 
@@ -30,9 +30,9 @@ class CWebContext;
 // one container per open game), the tray icon, the boss key, full screen
 // and the user's login.
 class CWebBrowserDlg : public IBrowserHost,
-                       public IMainWindowCommands,
                        public ICaptionBarDelegate,
-                       public ITabStripController {
+                       public ITabStripController,
+                       public IToolbarDelegate {
  public:
   // app may be null (a window that belongs to no application, as in tests).
   CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CStartOptions options);
@@ -68,6 +68,8 @@ class CWebBrowserDlg : public IBrowserHost,
   void ClearCookies() override;
   void ShowAboutBox();
   void OpenUrlIfLoggedIn(const std::string& address) override;
+  // The toolbar's reload and F5: the current page loads again.
+  void ReloadCurrentPage() override;
   // Hides the bars in full screen and shows them otherwise.
   void UpdateBars();
 
@@ -120,7 +122,7 @@ class CWebBrowserDlg : public IBrowserHost,
   void ShowPage(int index);
   void HidePage(int index);
   CBrowserDialogBase* CurrentPage() const;
-  // The current page's chrome follows a change of full screen.
+  // The current game's toolbar follows a change of full screen.
   void OnFullScreenChanged();
   void HideOtherWindows();
   void ShowOtherWindows();

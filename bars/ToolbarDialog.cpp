@@ -21,8 +21,9 @@ constexpr MenuEntry kToolsMenu[] = {
 
 }  // namespace
 
-CToolbarDialog::CToolbarDialog(std::string topUpUrl, std::string serviceUrl, CSoundOutput& sound)
-    : m_topUpUrl(std::move(topUpUrl)), m_serviceUrl(std::move(serviceUrl)), m_sound(sound) {}
+CToolbarDialog::CToolbarDialog(std::string topUpUrl, std::string serviceUrl, CSoundOutput& sound,
+                               IToolbarDelegate& delegate)
+    : m_topUpUrl(std::move(topUpUrl)), m_serviceUrl(std::move(serviceUrl)), m_sound(sound), m_delegate(delegate) {}
 
 CToolbarDialog::~CToolbarDialog() {
   if (m_toolsMenu) gtk_widget_destroy(m_toolsMenu.get());
@@ -67,7 +68,7 @@ void CToolbarDialog::LayoutButtons() {
 
 void CToolbarDialog::UpdateFullScreenButton() {
   CMagicButton* button = FindButton(kIdFullScreen);
-  const bool fullScreen = m_pMainDlg && m_pMainDlg->IsFullScreen();
+  const bool fullScreen = m_delegate.IsFullScreen() != 0;
   button->SetChecked(fullScreen);
   button->SetText(fullScreen ? kLeaveFullScreen : kFullScreen);
 }
@@ -89,10 +90,10 @@ void CToolbarDialog::OnCommand(int id) {
   switch (id) {
     case kIdClearCache:
     case kMenuClearCache:
-      if (m_pMainDlg) m_pMainDlg->ClearCache();
+      m_delegate.ClearCache();
       return;
     case kMenuClearCookies:
-      if (m_pMainDlg) m_pMainDlg->ClearCookies();
+      m_delegate.ClearCookies();
       return;
     case kIdMute:
       m_sound.ToggleMute();
@@ -107,15 +108,14 @@ void CToolbarDialog::OnCommand(int id) {
       m_sound.VolumeDown();
       return;
     case kIdFullScreen:
-      if (!m_pMainDlg) return;
-      m_pMainDlg->ToggleFullScreen();
+      m_delegate.ToggleFullScreen();
       UpdateFullScreenButton();
       return;
     case kIdTopUp:
-      if (m_pMainDlg) m_pMainDlg->OpenUrlIfLoggedIn(m_topUpUrl);
+      m_delegate.OpenUrlIfLoggedIn(m_topUpUrl);
       return;
     case kIdReload:
-      if (m_pPage) m_pPage->Reload();
+      m_delegate.ReloadCurrentPage();
       return;
     case kIdService:
       DefaultBrowser::Open(GetWidget(), m_serviceUrl);

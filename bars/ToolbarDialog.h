@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "GObjectRef.h"
-#include "MainWindowCommands.h"
-#include "PageToolbar.h"
+#include "OwnerDrawDialog.h"
 #include "SoundOutput.h"
+#include "ToolbarDelegate.h"
 
 // The toolbar above one game's page: clear the cache, mute, volume up and
 // down, full screen on the left; top-up page, reload, customer service and
 // the tools menu on the right. The mute and full-screen buttons mirror state
 // kept elsewhere and are brought up to date whenever the game is shown; the
 // mute button also follows every change of the mute flag as it happens.
-class CToolbarDialog : public CPageToolbar {
+class CToolbarDialog : public COwnerDrawDialog {
  public:
   enum : int {
     kIdClearCache = 1006,
@@ -31,15 +31,16 @@ class CToolbarDialog : public CPageToolbar {
     kMenuClearCookies = 32791,
   };
 
-  // sound: the output the mute and volume buttons act on; it outlives the
-  // toolbar.
-  CToolbarDialog(std::string topUpUrl, std::string serviceUrl, CSoundOutput& sound);
+  // sound: the output the mute and volume buttons act on; it and the
+  // delegate outlive the toolbar.
+  CToolbarDialog(std::string topUpUrl, std::string serviceUrl, CSoundOutput& sound, IToolbarDelegate& delegate);
   ~CToolbarDialog() override;
 
   int GetBackgroundImageId() const override { return 152; }
   void OnSize(int width, int height) override;
-  void RefreshButtonStates() override;
-  void NotifyPageHidden() override {}
+  // Brings the buttons that mirror state kept elsewhere (full screen,
+  // mute) up to date: its game was shown, or full screen changed.
+  void RefreshButtonStates();
 
   // Places the left group from 20 pixels in and the right group ending 20
   // pixels before the right edge.
@@ -48,9 +49,6 @@ class CToolbarDialog : public CPageToolbar {
   // The tools menu while it is up (for its owner and for tests); null
   // otherwise.
   GtkWidget* ToolsMenu() const { return m_toolsMenu.get(); }
-
-  // Non-owning; set by the main window before the container is created.
-  IMainWindowCommands* m_pMainDlg = nullptr;
 
  protected:
   bool OnInitDialog() override;
@@ -66,6 +64,7 @@ class CToolbarDialog : public CPageToolbar {
   const std::string m_topUpUrl;
   const std::string m_serviceUrl;
   CSoundOutput& m_sound;  // Not owned.
+  IToolbarDelegate& m_delegate;
   CSoundOutput::CWatch m_muteWatch;
   std::vector<CMagicButton*> m_leftButtons;   // The base owns them.
   std::vector<CMagicButton*> m_rightButtons;  // 1025, 1024, 1023, 1022; the base owns them.

@@ -24,7 +24,7 @@ void PaintRepeatedly(benchmark::State& state, COwnerDrawDialog& bar) {
 }
 
 // The home tab and four games, the last one current; clicks go nowhere.
-class CFiveTabs : public ICaptionBarDelegate, public ITabStripController {
+class CFiveTabs : public ICaptionBarDelegate, public ITabStripController, public IToolbarDelegate {
  public:
   std::vector<CTab> Tabs() const override {
     std::vector<CTab> tabs{{2000, 0, "Orvane 游戏大厅"}};
@@ -39,6 +39,12 @@ class CFiveTabs : public ICaptionBarDelegate, public ITabStripController {
   void OnAboutChosen() override {}
   int HitTestFrame(CPoint) override { return 0; }
   void BeginFrameDrag(int, CPoint, int, uint32_t) override {}
+  void ToggleFullScreen() override {}
+  int IsFullScreen() const override { return 0; }
+  void ReloadCurrentPage() override {}
+  void ClearCache() override {}
+  void ClearCookies() override {}
+  void OpenUrlIfLoggedIn(const std::string&) override {}
 };
 
 void CaptionBarWithFiveTabs(benchmark::State& state) {
@@ -52,7 +58,8 @@ BENCHMARK(CaptionBarWithFiveTabs)->Unit(benchmark::kMicrosecond);
 
 void ToolbarAt1024(benchmark::State& state) {
   CSoundOutput sound;
-  CToolbarDialog toolbar("http://pay.example/", "http://help.example/", sound);
+  CFiveTabs window;
+  CToolbarDialog toolbar("http://pay.example/", "http://help.example/", sound, window);
   toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
   toolbar.OnSize(1024, 30);
   PaintRepeatedly(state, toolbar);

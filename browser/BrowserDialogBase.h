@@ -52,12 +52,9 @@ class CBrowserDialogBase {
   // Gives the page the keyboard focus, so the next key press reaches it.
   void Focus();
 
-  // The main window calls these on the page that has just been shown, or
-  // just hidden, as the current page changes.
+  // The main window calls this on the page that has just been shown, as
+  // the current page changes.
   virtual void OnPageShown() {}
-  virtual void OnPageHidden() {}
-  // The main window entered or left full screen while this page is shown.
-  virtual void OnFullScreenChanged() {}
 
   // What the page's area shows instead of the page, if anything.
   enum class Notice { None, Crashed, LoadFailed };

@@ -11,8 +11,8 @@ CGamePageContainer::Layout CGamePageContainer::ResizedLayout(int width, int heig
   return {CRect{0, 0, width, kToolbarHeight}, CRect{0, kToolbarHeight, width, height - kToolbarHeight}};
 }
 
-CGamePageContainer::CGamePageContainer(CWebContext& context, std::unique_ptr<CPageToolbar> toolbar)
-    : m_toolbar(std::move(toolbar)), m_gamePage(context, this) {}
+CGamePageContainer::CGamePageContainer(CWebContext& context, std::function<void()> onPageShown)
+    : m_onPageShown(std::move(onPageShown)), m_gamePage(context, *this) {}
 
 CGamePageContainer::~CGamePageContainer() {
   if (m_area) ChildArea::SetSizeHandler(m_area.get(), nullptr);
@@ -25,25 +25,34 @@ bool CGamePageContainer::Create(GtkWidget* parentArea) {
   return OnInitDialog();
 }
 
+CGamePageContainer::Layout CGamePageContainer::CurrentLayout() const {
+  if (m_resized) return ResizedLayout(m_size.x, m_size.y);
+  const CRect first = ChildArea::PlacedRect(gtk_widget_get_parent(m_area.get()), m_area.get());
+  return InitialLayout(first.width, first.height);
+}
+
 bool CGamePageContainer::OnInitDialog() {
-  const CRect client = ChildArea::PlacedRect(gtk_widget_get_parent(m_area.get()), m_area.get());
-  const Layout layout = InitialLayout(client.width, client.height);
-
-  m_toolbar->Create(DialogTemplates::Get(DialogTemplates::kToolbar), m_area.get());
-  ChildArea::Place(m_area.get(), m_toolbar->GetWidget(), layout.toolbar);
-  gtk_widget_show(m_toolbar->GetWidget());
-
   m_gamePage.Create(m_area.get());
-  ChildArea::Place(m_area.get(), m_gamePage.GetWidget(), layout.page);
+  ChildArea::Place(m_area.get(), m_gamePage.GetWidget(), CurrentLayout().page);
   gtk_widget_show(m_gamePage.GetWidget());
-
-  m_toolbar->m_pPage = &m_gamePage;
   ChildArea::SetSizeHandler(m_area.get(), [this](int width, int height) { OnSize(width, height); });
   return true;
 }
 
+void CGamePageContainer::AttachToolbar(GtkWidget* toolbar) {
+  m_toolbar = toolbar;
+  ChildArea::Place(m_area.get(), m_toolbar, CurrentLayout().toolbar);
+  gtk_widget_show(m_toolbar);
+}
+
 void CGamePageContainer::OnSize(int width, int height) {
+  m_resized = true;
+  m_size = CPoint{width, height};
   const Layout layout = ResizedLayout(width, height);
-  if (m_toolbar->GetWidget()) ChildArea::Place(m_area.get(), m_toolbar->GetWidget(), layout.toolbar);
+  if (m_toolbar) ChildArea::Place(m_area.get(), m_toolbar, layout.toolbar);
   if (m_gamePage.GetWidget()) ChildArea::Place(m_area.get(), m_gamePage.GetWidget(), layout.page);
+}
+
+void CGamePageContainer::OnPageShown() const {
+  if (m_onPageShown) m_onPageShown();
 }

@@ -2,14 +2,14 @@
 
 #include <gtk/gtk.h>
 
-#include <memory>
+#include <functional>
 
-#include "OwnedWidget.h"
 #include "GamePage.h"
-#include "PageToolbar.h"
+#include "OwnedWidget.h"
 #include "Rect.h"
 
-// The window of one opened game: its 30-pixel toolbar above its game page.
+// The window of one opened game: a 30-pixel strip (the game's toolbar)
+// above its game page.
 class CGamePageContainer {
  public:
   static constexpr int kToolbarHeight = 30;
@@ -25,27 +25,36 @@ class CGamePageContainer {
   // lower than the toolbar gives the page a negative height.
   static Layout ResizedLayout(int width, int height);
 
-  // The toolbar is constructed by the caller and belongs to the container.
-  CGamePageContainer(CWebContext& context, std::unique_ptr<CPageToolbar> toolbar);
+  // onPageShown runs whenever the game is shown, so its toolbar can bring
+  // what it mirrors up to date.
+  CGamePageContainer(CWebContext& context, std::function<void()> onPageShown);
   ~CGamePageContainer();
   CGamePageContainer(const CGamePageContainer&) = delete;
   CGamePageContainer& operator=(const CGamePageContainer&) = delete;
 
   // Builds the container's window (template 130) in parentArea, a ChildArea
-  // widget, then its toolbar and game page. Set both back pointers first.
+  // widget, then its game page. Set the page's host first.
   bool Create(GtkWidget* parentArea);
+  // Places the toolbar, a widget of the container's window made by its
+  // owner, who keeps it.
+  void AttachToolbar(GtkWidget* toolbar);
   GtkWidget* GetWidget() const { return m_area.get(); }
+  CGamePage& Page() { return m_gamePage; }
 
- private:
-  // Declared first, so destroyed last: the page goes first, then the
-  // toolbar, then the container's own window.
-  COwnedWidget m_area;
-
- public:
-  std::unique_ptr<CPageToolbar> m_toolbar;
-  CGamePage m_gamePage;
+  // The game page was shown.
+  void OnPageShown() const;
 
  private:
   bool OnInitDialog();
   void OnSize(int width, int height);
+  Layout CurrentLayout() const;
+
+  // Declared first, so destroyed last: the page goes first, then the
+  // container's own window.
+  COwnedWidget m_area;
+  const std::function<void()> m_onPageShown;
+  GtkWidget* m_toolbar = nullptr;  // Owned by the toolbar's owner; placed in m_area.
+  bool m_resized = false;  // Sized by its parent at least once, to m_size.
+  CPoint m_size;
+  CGamePage m_gamePage;
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "CacheCleaner.h"
+#include "MainLoop.h"
 #include "SoundOutput.h"
 #include "ToolbarDialog.h"
 
@@ -32,37 +35,94 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FormatFreedSizeTest,
                                          FreedCase{3 * kGiB, "清除了3.00G缓存"},
                                          FreedCase{5000 * kGiB + kGiB / 10 + 1, "清除了5000.10G缓存"}));
 
-struct ToolbarWidth {
-  int width;
-  friend void PrintTo(const ToolbarWidth& c, std::ostream* os) { *os << c.width; }
+// What the toolbar asked of its window, written down.
+class CRecordingWindow : public IToolbarDelegate {
+ public:
+  std::vector<std::string> calls;
+  int fullScreen = 0;
+  void ToggleFullScreen() override {
+    fullScreen = !fullScreen;
+    calls.push_back("full screen");
+  }
+  int IsFullScreen() const override { return fullScreen; }
+  void ReloadCurrentPage() override { calls.push_back("reload"); }
+  void ClearCache() override { calls.push_back("clear cache"); }
+  void ClearCookies() override { calls.push_back("clear cookies"); }
+  void OpenUrlIfLoggedIn(const std::string& address) override { calls.push_back("top up " + address); }
 };
 
-class ToolbarLayoutTest : public testing::TestWithParam<ToolbarWidth> {};
+struct ToolbarLayoutCase {
+  int width;
+  int rightGroup[4];  // The left edges of 1025, 1024, 1023 and 1022.
+  friend void PrintTo(const ToolbarLayoutCase& c, std::ostream* os) { *os << c.width; }
+};
+
+class ToolbarLayoutTest : public testing::TestWithParam<ToolbarLayoutCase> {};
 
 TEST_P(ToolbarLayoutTest, LeftGroupFrom20RightGroupEnding20In) {
-  const int w = GetParam().width;
+  const ToolbarLayoutCase& c = GetParam();
   CSoundOutput sound;
-  CToolbarDialog toolbar("http://pay.example/", "http://help.example/", sound);
+  CRecordingWindow window;
+  CToolbarDialog toolbar("http://pay.example/", "http://help.example/", sound, window);
   toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
-  toolbar.OnSize(w, 30);
-  const int left[] = {1006, 1008, 1009, 1010, 1011};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(toolbar.FindButton(left[i])->m_rect, (CRect{20 + 90 * i, 2, 90, 26})) << left[i];
+  toolbar.OnSize(c.width, 30);
+  EXPECT_EQ(toolbar.FindButton(1006)->m_rect, (CRect{20, 2, 90, 26}));
+  EXPECT_EQ(toolbar.FindButton(1008)->m_rect, (CRect{110, 2, 90, 26}));
+  EXPECT_EQ(toolbar.FindButton(1009)->m_rect, (CRect{200, 2, 90, 26}));
+  EXPECT_EQ(toolbar.FindButton(1010)->m_rect, (CRect{290, 2, 90, 26}));
+  EXPECT_EQ(toolbar.FindButton(1011)->m_rect, (CRect{380, 2, 90, 26}));
   const int right[] = {1025, 1024, 1023, 1022};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(toolbar.FindButton(right[i])->m_rect, (CRect{w - 80 - 60 * i, 2, 60, 26})) << right[i];
-  }
-  EXPECT_EQ(toolbar.FindButton(1006)->m_strText, "清理缓存");
-  EXPECT_EQ(toolbar.FindButton(1011)->m_strText, "全屏");
-  EXPECT_EQ(toolbar.FindButton(1006)->TextColorFor(Hover), Rgb(0x3C, 0x3C, 0x3C));
-  EXPECT_EQ(toolbar.FindButton(1022)->TextColorFor(Normal), Rgb(0, 0, 0));
-  // The toggles' Checked pictures.
-  EXPECT_EQ(toolbar.FindButton(1008)->m_iconImages.m_width, 18u);
-  EXPECT_NE(toolbar.FindButton(1011)->m_iconImages.Find(Checked), toolbar.FindButton(1011)->m_iconImages.Find(Normal));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(toolbar.FindButton(right[i])->m_rect, (CRect{c.rightGroup[i], 2, 60, 26}));
 }
 
 // 730 is where the groups would meet; narrower strips overlap, as on the
 // original.
 INSTANTIATE_TEST_SUITE_P(Widths, ToolbarLayoutTest,
-                         testing::Values(ToolbarWidth{1024}, ToolbarWidth{1362}, ToolbarWidth{730}, ToolbarWidth{500}));
+                         testing::Values(ToolbarLayoutCase{1024, {944, 884, 824, 764}},
+                                         ToolbarLayoutCase{1362, {1282, 1222, 1162, 1102}},
+                                         ToolbarLayoutCase{730, {650, 590, 530, 470}},
+                                         ToolbarLayoutCase{500, {420, 360, 300, 240}}));
+
+TEST(ToolbarTest, CaptionsColoursAndTheTogglesCheckedPictures) {
+  CSoundOutput sound;
+  CRecordingWindow window;
+  CToolbarDialog toolbar("http://pay.example/", "http://help.example/", sound, window);
+  toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
+  EXPECT_EQ(toolbar.FindButton(1006)->m_strText, "清理缓存");
+  EXPECT_EQ(toolbar.FindButton(1011)->m_strText, "全屏");
+  EXPECT_EQ(toolbar.FindButton(1006)->TextColorFor(Hover), Rgb(0x3C, 0x3C, 0x3C));
+  EXPECT_EQ(toolbar.FindButton(1022)->TextColorFor(Normal), Rgb(0, 0, 0));
+  EXPECT_EQ(toolbar.FindButton(1008)->m_iconImages.m_width, 18u);
+  EXPECT_NE(toolbar.FindButton(1011)->m_iconImages.Find(Checked), toolbar.FindButton(1011)->m_iconImages.Find(Normal));
+}
+
+TEST(ToolbarTest, ItsButtonsAskTheWindowAndTheFullScreenButtonFollows) {
+  CSoundOutput sound;
+  CRecordingWindow window;
+  CToolbarDialog toolbar("http://pay.example/", "http://help.example/", sound, window);
+  toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
+  toolbar.OnSize(1024, 30);
+  auto click = [&](int id) {
+    const CRect& r = toolbar.FindButton(id)->m_rect;
+    const CPoint centre{r.x + r.width / 2, r.y + r.height / 2};
+    toolbar.OnLButtonDown(centre);
+    toolbar.OnLButtonUp(centre);
+    RunFor(20);
+  };
+  for (const int id : {CToolbarDialog::kIdClearCache, CToolbarDialog::kIdReload, CToolbarDialog::kIdTopUp,
+                       CToolbarDialog::kIdFullScreen}) {
+    click(id);
+  }
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"clear cache", "reload", "top up http://pay.example/",
+                                                     "full screen"}));
+  CMagicButton* fullScreen = toolbar.FindButton(CToolbarDialog::kIdFullScreen);
+  EXPECT_EQ(fullScreen->m_strText, "退出全屏");
+  EXPECT_TRUE(fullScreen->m_flags & ItemState::kChecked);
+  // Left elsewhere (the tray): the window tells the toolbar to look again.
+  window.fullScreen = 0;
+  toolbar.RefreshButtonStates();
+  EXPECT_EQ(fullScreen->m_strText, "全屏");
+  EXPECT_FALSE(fullScreen->m_flags & ItemState::kChecked);
+}
 
 }  // namespace

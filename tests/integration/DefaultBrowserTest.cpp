@@ -67,8 +67,24 @@ TEST_P(MissingBrowserTest, TheUserIsToldTheAddressCouldNotBeOpened) {
   const std::string applications = std::string(g_get_user_data_dir()) + "/applications";
   const std::string entry = applications + "/orvane-test-browser.desktop";
   g_remove(entry.c_str());
-  g_remove((std::string(g_get_user_config_dir()) + "/mimeapps.list").c_str());
   if (GetParam().desktopEntry) WriteFile(entry, GetParam().desktopEntry);
+  // The machine's own browsers are taken off the user's list (read from
+  // their desktop entries: asking GIO now would fix what it knows).
+  std::string browsers;
+  for (const char* const* dir = g_get_system_data_dirs(); *dir; ++dir) {
+    const std::string folder = std::string(*dir) + "/applications";
+    GDir* entries = g_dir_open(folder.c_str(), 0, nullptr);
+    while (const char* name = entries ? g_dir_read_name(entries) : nullptr) {
+      if (g_str_has_suffix(name, ".desktop") &&
+          ReadFile(folder + "/" + name).find("x-scheme-handler/http") != std::string::npos) {
+        browsers += std::string(name) + ";";
+      }
+    }
+    if (entries) g_dir_close(entries);
+  }
+  WriteFile(std::string(g_get_user_config_dir()) + "/mimeapps.list",
+            "[Removed Associations]\nx-scheme-handler/http=" + browsers + "\nx-scheme-handler/https=" + browsers +
+                "\n");
 
   COwnedWidget window(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   gtk_widget_show(window.get());

@@ -215,9 +215,8 @@ TEST_F(OpenGamesTest, AToolbarCatchesUpWithWhatChangedWhileItsGameWasHidden) {
   if (elsewhere.IsMuted()) elsewhere.ToggleMute();
   m_dlg->OpenGame(Key(1));
   m_dlg->OpenGame(Key(2));
-  auto* first = dynamic_cast<CGamePage*>(m_dlg->OpenPages().At(1).page);
-  ASSERT_NE(first, nullptr);
-  CPageToolbar& toolbar = *first->m_pContainer->m_toolbar;
+  ASSERT_NE(m_dlg->OpenPages().ToolbarAt(1), nullptr);
+  CToolbarDialog& toolbar = *m_dlg->OpenPages().ToolbarAt(1);
   CMagicButton* mute = toolbar.FindButton(CToolbarDialog::kIdMute);
   CMagicButton* fullScreen = toolbar.FindButton(CToolbarDialog::kIdFullScreen);
   auto muteShown = [&] { return (mute->m_flags & ItemState::kChecked) != 0; };

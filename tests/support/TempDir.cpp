@@ -7,9 +7,15 @@
 
 namespace {
 
+// Removes file and, for a folder, what it holds. A symbolic link is
+// removed itself, never followed: what it points at is no test's.
 void RemoveTree(GFile* file) {
-  GFileEnumerator* children = g_file_enumerate_children(file, G_FILE_ATTRIBUTE_STANDARD_NAME,
-                                                        G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
+  const GFileType type = g_file_query_file_type(file, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr);
+  GFileEnumerator* children =
+      type == G_FILE_TYPE_DIRECTORY
+          ? g_file_enumerate_children(file, G_FILE_ATTRIBUTE_STANDARD_NAME, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS,
+                                      nullptr, nullptr)
+          : nullptr;
   if (children) {
     GFileInfo* info = nullptr;
     GFile* child = nullptr;

@@ -2,12 +2,15 @@
 
 #include <string>
 
-// What a game's toolbar may ask of the main window.
-class IMainWindowCommands {
+// What a game's toolbar asks of the window it stands in. Its buttons can
+// be clicked only while its game is shown, so "the game" is the current
+// one.
+class IToolbarDelegate {
  public:
   virtual void ToggleFullScreen() = 0;
   virtual int IsFullScreen() const = 0;
-
+  // Loads the game again, and gives it the keys.
+  virtual void ReloadCurrentPage() = 0;
   // Clears the web engine's cache behind a busy notice and tells how much
   // was freed.
   virtual void ClearCache() = 0;
@@ -18,5 +21,5 @@ class IMainWindowCommands {
   virtual void OpenUrlIfLoggedIn(const std::string& address) = 0;
 
  protected:
-  ~IMainWindowCommands() = default;
+  ~IToolbarDelegate() = default;
 };
