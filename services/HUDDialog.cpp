@@ -1,7 +1,6 @@
 #include "HUDDialog.h"
 
 #include <memory>
-#include <thread>
 
 #include "ModalLoop.h"
 
@@ -69,22 +68,4 @@ void CHUDDialog::DoModal(const std::string& text, const Task& task) {
   state->loop.Run();
   g_showing = nullptr;
   gtk_widget_destroy(window);
-}
-
-CHUDDialog::Task CHUDDialog::OnWorkerThread(std::function<void()> work) {
-  return [work = std::move(work)](std::function<void()> done) {
-    std::thread([work, done = std::move(done)]() mutable {
-      work();
-      // Back on the interface thread, which alone touches the notice.
-      auto* finish = new std::function<void()>(std::move(done));
-      g_idle_add(
-          [](gpointer data) {
-            auto* callback = static_cast<std::function<void()>*>(data);
-            (*callback)();
-            delete callback;
-            return G_SOURCE_REMOVE;
-          },
-          finish);
-    }).detach();
-  };
 }

@@ -8,9 +8,9 @@
 // A busy notice: a small undecorated window at the top-left corner of its
 // owner's client area with one line of text, modal over the owner (which
 // takes no input but keeps repainting), for as long as a task runs. The
-// task does its work off the interface thread and reports its end; the
-// notice closes then and never before: Enter, Esc and the window manager's
-// close do not end it.
+// task does its work off the interface thread (the web engine's own
+// asynchronous operations) and reports its end; the notice closes then and
+// never before: Enter, Esc and the window manager's close do not end it.
 class CHUDDialog {
  public:
   // Started on the interface thread; calls done on the interface thread
@@ -22,10 +22,6 @@ class CHUDDialog {
 
   // Shows text while task runs; returns when it has finished.
   void DoModal(const std::string& text, const Task& task);
-
-  // Runs work on a worker thread of its own; done follows on the interface
-  // thread.
-  static Task OnWorkerThread(std::function<void()> work);
 
   // The notice's window while one is up, else null.
   static GtkWidget* Showing();

@@ -30,7 +30,8 @@ enum class Look { Normal, Embossed };
 // Draws text at (x, y) within width pixels on one line: '&' marks the next
 // character as the mnemonic (underlined; "&&" is one '&'), and text that
 // does not fit ends in an ellipsis. Embossed text (a disabled button) is
-// drawn engraved in the theme's shadow and highlight greys, whatever color.
+// drawn engraved, whatever color: in white one pixel down and right, then
+// in grey (160, 160, 160) over it.
 void Draw(cairo_t* cr, const PangoFontDescription* font, const std::string& text, int x, int y, int width,
           CColor color, Look look);
 

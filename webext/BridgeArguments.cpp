@@ -18,12 +18,12 @@ std::string Describe(JSCValue* value) {
   return "a value of another type";
 }
 
-std::string BytesToString(GBytes* bytes) {
+// Takes bytes over.
+std::string BytesToString(GBytes* taken) {
+  g_autoptr(GBytes) bytes = taken;
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  std::string text(data ? data : "", size);
-  g_bytes_unref(bytes);
-  return text;
+  return std::string(data ? data : "", size);
 }
 
 // Four hexadecimal digits at json[pos] (before end), as a UTF-16 code unit.
@@ -100,11 +100,9 @@ std::optional<std::string> DecodeJsonString(std::string_view json) {
 // surrogate. Its JSON serialiser escapes lone surrogates instead (and NUL
 // characters), so the string's text goes through JSON.
 std::optional<std::string> WholeString(JSCValue* value) {
-  char* json = jsc_value_to_json(value, 0);
+  g_autofree char* json = jsc_value_to_json(value, 0);
   if (!json) return std::nullopt;
-  std::optional<std::string> text = DecodeJsonString(json);
-  g_free(json);
-  return text;
+  return DecodeJsonString(json);
 }
 
 }  // namespace

@@ -20,14 +20,10 @@ Counter UnansweredOf(WebKitWebPage* page) {
 void OnAnswered(GObject* page, GAsyncResult* result, gpointer data) {
   const std::unique_ptr<Counter> unanswered(static_cast<Counter*>(data));
   --**unanswered;
-  GError* error = nullptr;
-  WebKitUserMessage* reply = webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
-  if (reply) {
-    g_object_unref(reply);
-  } else {
-    g_debug("A forwarded call was not handled: %s", error->message);
-    g_error_free(error);
-  }
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(WebKitUserMessage) reply =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, &error);
+  if (!reply) g_debug("A forwarded call was not handled: %s", error->message);
 }
 
 GVariant* MaybeString(const std::optional<std::string>& value) {
@@ -55,7 +51,8 @@ bool CPageForwarder::OnOpenNewGame(const std::optional<std::string>& address) {
 bool CPageForwarder::Send(const char* name, GVariant* parameters) {
   WebKitWebPage* page = webkit_web_extension_get_page(m_extension, m_pageId);
   if (!page || *m_unanswered >= kMaxUnanswered) {
-    if (parameters) g_variant_unref(g_variant_ref_sink(parameters));
+    // The message is not sent: its floating parameters go with it.
+    g_autoptr(GVariant) unsent = parameters ? g_variant_ref_sink(parameters) : nullptr;
     // A page that has gone has no one to tell; that is no caller's error.
     return !page;
   }

@@ -131,10 +131,8 @@ JSCValue* ToScript(JSCContext* context, const std::string& name, const Result& r
   if (std::holds_alternative<int32_t>(result)) return jsc_value_new_number(context, std::get<int32_t>(result));
   if (std::holds_alternative<std::string>(result)) {
     const std::string& text = std::get<std::string>(result);
-    GBytes* bytes = g_bytes_new(text.data(), text.size());
-    JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
-    g_bytes_unref(bytes);
-    return value;
+    g_autoptr(GBytes) bytes = g_bytes_new(text.data(), text.size());
+    return jsc_value_new_string_from_bytes(context, bytes);
   }
   if (std::holds_alternative<Failure>(result)) {
     return Throw(context, "Error", name + ": " + std::get<Failure>(result).message);
@@ -196,11 +194,10 @@ JSCValue* CreateExternalObject(JSCContext* context, std::shared_ptr<IBridgeForwa
   JSCValue* external = jsc_value_new_object(context, nullptr, nullptr);
   for (const Method& method : kMethods) {
     auto* bound = new BoundMethod{&method, MethodContext{forwarder, stores}};
-    JSCValue* function = jsc_value_new_function_variadic(
+    g_autoptr(JSCValue) function = jsc_value_new_function_variadic(
         context, method.name, G_CALLBACK(Call), bound, [](gpointer p) { delete static_cast<BoundMethod*>(p); },
         JSC_TYPE_VALUE);
     jsc_value_object_define_property_data(external, method.name, JSC_VALUE_PROPERTY_ENUMERABLE, function);
-    g_object_unref(function);
   }
   return external;
 }

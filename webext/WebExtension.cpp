@@ -35,21 +35,17 @@ ExtensionState& State() {
 // it reads: "null" for an opaque origin (a sandboxed frame, a data:
 // document).
 std::string DocumentOrigin(WebKitFrame* frame) {
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, State().chromeWorld);
+  g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame, State().chromeWorld);
   if (!context) return {};
-  std::string origin;
-  JSCValue* value = jsc_context_evaluate(context, "self.origin", -1);
+  g_autoptr(JSCValue) value = jsc_context_evaluate(context, "self.origin", -1);
   if (JSCException* exception = jsc_context_get_exception(context)) {
     g_warning("Cannot read a frame's origin: %s", jsc_exception_get_message(exception));
     jsc_context_clear_exception(context);
-  } else if (value && jsc_value_is_string(value)) {
-    char* text = jsc_value_to_string(value);
-    origin = text;
-    g_free(text);
+    return {};
   }
-  if (value) g_object_unref(value);
-  g_object_unref(context);
-  return origin;
+  if (!value || !jsc_value_is_string(value)) return {};
+  g_autofree char* text = jsc_value_to_string(value);
+  return text;
 }
 
 // A document is trusted when both its address and its security origin are:
@@ -63,14 +59,11 @@ bool IsTrusted(WebKitFrame* frame) {
 
 void PublishExternal(WebKitWebPage* page, WebKitFrame* frame) {
   if (!IsTrusted(frame)) return;
-  JSCContext* context = webkit_frame_get_js_context(frame);
-  JSCValue* external =
+  g_autoptr(JSCContext) context = webkit_frame_get_js_context(frame);
+  g_autoptr(JSCValue) external =
       CreateExternalObject(context, std::make_shared<CPageForwarder>(State().extension, page), State().stores);
-  JSCValue* window = jsc_context_get_global_object(context);
+  g_autoptr(JSCValue) window = jsc_context_get_global_object(context);
   jsc_value_object_define_property_data(window, "external", JSC_VALUE_PROPERTY_CONFIGURABLE, external);
-  g_object_unref(window);
-  g_object_unref(external);
-  g_object_unref(context);
 }
 
 // Runs for every new document of every frame, before any of its scripts.

@@ -11,10 +11,8 @@ constexpr const char* kProductName = "Orvane";
 constexpr const char* kFolderName = "orvane";
 
 std::string Join(const char* a, const char* b) {
-  char* joined = g_build_filename(a, b, nullptr);
-  std::string result(joined);
-  g_free(joined);
-  return result;
+  g_autofree char* joined = g_build_filename(a, b, nullptr);
+  return joined;
 }
 
 }  // namespace

@@ -38,10 +38,9 @@ namespace GameAddress {
 
 std::string SchemeOf(const std::string& address) {
   const std::string text = Cleaned(address);
-  char* scheme = g_uri_parse_scheme(text.c_str());
+  g_autofree char* scheme = g_uri_parse_scheme(text.c_str());
   if (!scheme) return {};
   std::string lower(scheme);
-  g_free(scheme);
   for (char& c : lower) c = g_ascii_tolower(c);
   if (IsHostAndPort(lower, std::string_view(text).substr(lower.size() + 1))) return {};
   return lower;

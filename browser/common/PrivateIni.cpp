@@ -31,22 +31,19 @@ std::vector<std::string_view> Lines(std::string_view content) {
 // The file as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 with its
 // mark is converted.
 std::optional<std::string> ReadText(const std::string& path) {
-  char* raw = nullptr;
+  g_autofree char* raw = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(path.c_str(), &raw, &length, nullptr)) return std::nullopt;
   std::string bytes(raw, length);
-  g_free(raw);
   if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
   const bool utf16le = bytes.rfind("\xFF\xFE", 0) == 0;
   const bool utf16be = bytes.rfind("\xFE\xFF", 0) == 0;
   if (utf16le || utf16be) {
     gsize written = 0;
-    char* converted = g_convert(bytes.data() + 2, static_cast<gssize>(bytes.size() - 2), "UTF-8",
-                                utf16le ? "UTF-16LE" : "UTF-16BE", nullptr, &written, nullptr);
+    g_autofree char* converted = g_convert(bytes.data() + 2, static_cast<gssize>(bytes.size() - 2), "UTF-8",
+                                           utf16le ? "UTF-16LE" : "UTF-16BE", nullptr, &written, nullptr);
     if (!converted) return std::string();
-    std::string text(converted, written);
-    g_free(converted);
-    return text;
+    return std::string(converted, written);
   }
   return bytes;
 }
@@ -66,12 +63,11 @@ bool ResetFromDefault(const std::string& path, GBytes* builtInDefault) {
   if (!builtInDefault) return false;
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(builtInDefault, &size));
-  GError* error = nullptr;
+  g_autoptr(GError) error = nullptr;
   // Written to a temporary file and renamed over the old one, so a reader
   // never sees half a file.
   if (!g_file_set_contents(path.c_str(), data, static_cast<gssize>(size), &error)) {
     g_debug("private.ini not reset: %s", error->message);
-    g_error_free(error);
     return false;
   }
   return true;

@@ -105,9 +105,8 @@ bool CProfileStore::OpenConnection(Mode mode, std::string* reason) {
     case Mode::Read: flags |= SQLITE_OPEN_READONLY; break;
     case Mode::ReadFileAsIs: {
       flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-      char* escaped = g_uri_escape_string(m_path.c_str(), "/", FALSE);
+      g_autofree char* escaped = g_uri_escape_string(m_path.c_str(), "/", FALSE);
       name = std::string("file:") + escaped + "?immutable=1";
-      g_free(escaped);
       break;
     }
   }

@@ -7,10 +7,8 @@
 namespace {
 
 std::string Lower(const char* s) {
-  char* lower = g_ascii_strdown(s, -1);
-  std::string result(lower);
-  g_free(lower);
-  return result;
+  g_autofree char* lower = g_ascii_strdown(s, -1);
+  return lower;
 }
 
 int DefaultPort(const std::string& scheme) {
@@ -40,31 +38,27 @@ CTrustedOrigins::CTrustedOrigins(const std::vector<std::string>& entries) {
 
 CTrustedOrigins CTrustedOrigins::FromList(const std::string& list) {
   std::vector<std::string> entries;
-  gchar** parts = g_strsplit(list.c_str(), ";", -1);
+  g_auto(GStrv) parts = g_strsplit(list.c_str(), ";", -1);
   for (gchar** p = parts; *p; ++p) {
     g_strstrip(*p);
     entries.emplace_back(*p);
   }
-  g_strfreev(parts);
   return CTrustedOrigins(entries);
 }
 
 std::optional<std::string> CTrustedOrigins::OriginOf(const std::string& uri) {
   // Relaxed, as browsers are: a stray '%' in a path or query does not make
   // the whole address unreadable.
-  GUri* parsed = g_uri_parse(uri.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
+  g_autoptr(GUri) parsed =
+      g_uri_parse(uri.c_str(), GUriFlags(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), nullptr);
   if (!parsed) return std::nullopt;
-  std::optional<std::string> origin;
   const char* host = g_uri_get_host(parsed);
-  if (host && *host) {
-    const std::string scheme = Lower(g_uri_get_scheme(parsed));
-    std::string serialised = scheme + "://" + Lower(host);
-    const int port = g_uri_get_port(parsed);
-    if (port != -1 && port != DefaultPort(scheme)) serialised += ":" + std::to_string(port);
-    origin = serialised;
-  }
-  g_uri_unref(parsed);
-  return origin;
+  if (!host || !*host) return std::nullopt;
+  const std::string scheme = Lower(g_uri_get_scheme(parsed));
+  std::string serialised = scheme + "://" + Lower(host);
+  const int port = g_uri_get_port(parsed);
+  if (port != -1 && port != DefaultPort(scheme)) serialised += ":" + std::to_string(port);
+  return serialised;
 }
 
 bool CTrustedOrigins::Contains(const std::string& uri) const {

@@ -169,10 +169,6 @@ TEST_F(CacheClearingTest, ATaskThatEndsAtOnceShowsNoNotice) {
   });
   EXPECT_TRUE(ran);
   EXPECT_EQ(CHUDDialog::Showing(), nullptr);
-  // A worker thread's task ends on the interface thread.
-  bool worked = false;
-  CHUDDialog(nullptr).DoModal("", CHUDDialog::OnWorkerThread([&] { worked = true; }));
-  EXPECT_TRUE(worked);
 }
 
 class MainWindowClearingTest : public CMainWindowFixture {};

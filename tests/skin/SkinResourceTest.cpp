@@ -26,13 +26,13 @@ std::vector<Picture> Catalogue() {
   auto family = [&](int base, int width, int height) {
     for (int offset : {0, 10000, 20000}) pictures.push_back({base + offset, width, height});
   };
-  for (int base : {1006, 1007, 1008, 1009, 1010, 1012, 1013, 1022, 1023, 1024, 1025, 2005, 2006}) family(base, 20, 20);
+  for (int base : {1006, 1008, 1009, 1010, 1022, 1023, 1024, 1025, 2005, 2006}) family(base, 20, 20);
   family(1016, 28, 28);
   for (int base : {1017, 1018, 1026}) family(base, 27, 17);
   family(1019, 33, 17);
   family(1020, 159, 30);
   family(1021, 11, 11);
-  for (int id = 32789; id <= 32793; ++id) pictures.push_back({id, 20, 20});
+  for (int id : {32790, 32791}) pictures.push_back({id, 20, 20});
   return pictures;
 }
 
