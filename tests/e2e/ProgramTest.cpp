@@ -839,6 +839,23 @@ TEST_F(ProgramTest, TheCaptionBarAnswersEveryClickOfAHandAndKeysReachThePageShow
   EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
 }
 
+// A request to end (a desktop's logout, kill) ends the program the usual
+// way, also while a message box waits for its answer.
+TEST_F(ProgramTest, SigtermWhileTheLimitBoxIsUpEndsTheProgramWithStatusZero) {
+  std::string opens;
+  for (int game = 1; game <= 5; ++game) {
+    m_server.AddPage("/g" + std::to_string(game), "<title>Game " + std::to_string(game) + "</title>");
+    opens += "external.OnOpenNewGame(location.origin + '/g" + std::to_string(game) + "');";
+  }
+  m_server.AddPage("/portal", "<title>Portal</title><script>" + opens + "</script>");
+  auto program = StartOnTestPortal();
+  const std::string window = FindWindow(*program);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  ASSERT_TRUE(WaitForMessageBox(*program)) << "the limit box did not come up";
+  program->Signal(SIGTERM);
+  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
 // The demo portal's visit counter, as the profile store holds it; -1 while
 // there is none.
 int PortalVisits(const std::string& database) {

@@ -212,6 +212,13 @@ TEST_F(LoginTest, LoginsInALoopHoldOneDownloadAndNothingWaitsAtTheEnd) {
   RunFor(500);
   EXPECT_TRUE(m_dlg->AvatarBusy());
   EXPECT_LE(OpenConnectionsTo(pictures.Port()), 1);
+  // Meanwhile the window answers: the caption bar's maximise button.
+  CCaptionBar& bar = m_dlg->CaptionBar();
+  const CMagicButton* maximise = bar.FindButton(CCaptionBar::kIdMaximise);
+  const CPoint centre{maximise->m_rect.x + 5, maximise->m_rect.y + 5};
+  bar.OnLButtonDown(centre);
+  bar.OnLButtonUp(centre);
+  EXPECT_TRUE(RunUntil([&] { return bar.IsMaximised() != 0; }));
   m_dlg.reset();
   RunFor(300);
   EXPECT_EQ(FilesIn(m_folder), std::vector<std::string>{"private.ini"});
