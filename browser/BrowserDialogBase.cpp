@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include "Address.h"
-#include "AppFolders.h"
 #include "ChildArea.h"
 #include "DefaultBrowser.h"
 #include "DialogTemplates.h"
@@ -28,7 +27,7 @@ std::string UriOf(WebKitWebView* view) {
 }  // namespace
 
 CBrowserDialogBase::CBrowserDialogBase(CWebContext& context)
-    : m_strPrivateIniPath(AppFolders::PrivateIniPath()), m_context(context) {}
+    : m_context(context) {}
 
 CBrowserDialogBase::~CBrowserDialogBase() {
   m_connections.clear();

@@ -66,9 +66,6 @@ class CBrowserDialogBase {
  protected:
   virtual bool OnInitDialog();
 
-  // Full path of private.ini in the settings folder.
-  const std::string m_strPrivateIniPath;
-
  private:
   void Load(const std::string& uri);
   void OnLoadChanged(WebKitLoadEvent event);

@@ -18,6 +18,10 @@ bool CRecordingHost::Saw(const CBrowserDialogBase* page, const std::string& even
   return false;
 }
 
+void CRecordingHost::Forget(const CBrowserDialogBase* page) {
+  std::erase_if(m_events, [page](const Event& e) { return e.page == page; });
+}
+
 void CPageFixture::SetUp() {
   m_context = std::make_unique<CWebContext>(CTrustedOrigins({m_server.Origin()}), ORVANE_TEST_WEBEXT_DIR);
   m_window = COwnedWidget(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -35,6 +39,9 @@ void CPageFixture::TearDown() {
 
 CBrowserDialogBase& CPageFixture::AddPage() {
   auto page = std::make_unique<CBrowserDialogBase>(*m_context);
+  // A new page can be given the address of one already closed: what that
+  // one reported must not count as this one's.
+  m_host.Forget(page.get());
   page->m_pMainDlg = &m_host;
   page->Create(m_area);
   ChildArea::Place(m_area, page->GetWidget(), CRect{0, 0, 800, 600});

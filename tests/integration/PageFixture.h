@@ -37,6 +37,8 @@ class CRecordingHost : public IBrowserHost {
   std::vector<std::string> EventsOf(const CBrowserDialogBase* page) const;
   bool Saw(const CBrowserDialogBase* page, const std::string& event) const;
   void Forget() { m_events.clear(); }
+  // Forgets what page reported.
+  void Forget(const CBrowserDialogBase* page);
 
  private:
   struct Event {
