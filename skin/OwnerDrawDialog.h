@@ -4,8 +4,10 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "AccessibleRole.h"
 #include "DialogTemplates.h"
 #include "GdkEventPtr.h"
 #include "MagicButton.h"
@@ -59,7 +61,8 @@ class COwnerDrawDialog {
   CMagicButton* FindButton(int id) const;
   const std::deque<CMagicButton*>& Buttons() const { return m_buttons; }
 
-  // Paints the bar in the next frame.
+  // Paints the bar in the next frame. Either also tells assistive
+  // technology what changed in the bar's buttons.
   void Invalidate();
   void RepaintNow();
   // Paints the whole bar into cr, at its client size, as one picture.
@@ -74,6 +77,18 @@ class COwnerDrawDialog {
   void OnKillFocus();
   // A new client size; derived bars lay their buttons out after this.
   virtual void OnSize(int width, int height);
+
+  // Runs a listed button's command as a click on it does, queued (for
+  // assistive technology, which acts without the mouse); false for a
+  // button that is not listed.
+  bool ClickButton(const CMagicButton& button);
+
+  // How assistive technology reads the bar: its role and name, and the name
+  // of the list its tabs (buttons of role PageTab) are read in.
+  void SetAccessible(AccessibleRole role, std::string name, std::string tabListName = {});
+  AccessibleRole AccessibleRoleOfBar() const { return m_accRole; }
+  const std::string& AccessibleNameOfBar() const { return m_accName; }
+  const std::string& AccessibleNameOfTabList() const { return m_accTabListName; }
 
   CMagicButton* HoverButton() const { return m_pHoverButton; }
   CMagicButton* PressedButton() const { return m_pPressedButton; }
@@ -98,6 +113,7 @@ class COwnerDrawDialog {
 
  private:
   CMagicButton* HitTest(CPoint point) const;
+  void UpdateAccessible();
   void PostCommand(int id);
   bool PointerPosition(CPoint* point) const;
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -116,6 +132,9 @@ class COwnerDrawDialog {
   std::deque<CMagicButton*> m_buttons;
   CMagicButton* m_pHoverButton = nullptr;
   CMagicButton* m_pPressedButton = nullptr;
+  AccessibleRole m_accRole = AccessibleRole::Panel;
+  std::string m_accName;
+  std::string m_accTabListName;
   int m_clientWidth = 0;
   int m_clientHeight = 0;
   bool m_sizedByWindow = false;
