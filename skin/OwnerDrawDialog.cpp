@@ -38,7 +38,9 @@ bool COwnerDrawDialog::Create(const CDialogTemplate& tmpl, GtkWidget* parentArea
     connect("hierarchy-changed", G_CALLBACK(OnHierarchyChanged));
     ChildArea::Place(parentArea, widget, CRect{0, 0, tmpl.width, tmpl.height});
   }
-  return OnInitDialog();
+  const bool initialised = OnInitDialog();
+  UpdateAccessible();
+  return initialised;
 }
 
 CPoint COwnerDrawDialog::ClientToScreen(CPoint point) const {
@@ -57,7 +59,6 @@ CMagicButton* COwnerDrawDialog::NewButton() {
 void COwnerDrawDialog::InsertButton(CMagicButton* button) {
   button->m_pOwner = this;
   m_buttons.push_front(button);
-  UpdateAccessible();
 }
 
 void COwnerDrawDialog::RemoveButton(CMagicButton* button) {

@@ -50,10 +50,11 @@ class COwnerDrawDialog {
   // A new button that the bar owns until it is deleted; not listed yet
   // (Bind or InsertButton lists it).
   CMagicButton* NewButton();
-  // Lists a button at the front (on top).
+  // Lists a button at the front (on top); assistive technology hears of it
+  // once the bar is invalidated, laid out.
   void InsertButton(CMagicButton* button);
   // Takes a button off the list (not deleting it); it stops being the
-  // hovered or pressed one.
+  // hovered or pressed one, and assistive technology hears of it at once.
   void RemoveButton(CMagicButton* button);
   // Takes a button the bar owns off the list and deletes it.
   void DeleteButton(CMagicButton* button);
