@@ -94,8 +94,8 @@ std::vector<AtkStateType> CurrentStates(const CNodeState& s) {
   return states;
 }
 
+// The name of an attached node.
 std::string CurrentName(const CNodeState& s) {
-  if (!s.bar) return {};
   return s.button ? s.button->AccessibleName() : s.bar->AccessibleNameOfTabList();
 }
 
@@ -249,13 +249,16 @@ CAccessibleChildren& ChildrenOf(AtkObject* node) { return StateOf(node).children
 
 void Refresh(AtkObject* node) {
   CNodeState& s = StateOf(node);
-  if (s.button) {
-    const AtkRole role = ToAtkRole(s.button->m_accRole);
-    if (atk_object_get_role(node) != role) atk_object_set_role(node, role);
+  // A defunct node keeps the role and name it was last read with.
+  if (s.bar) {
+    if (s.button) {
+      const AtkRole role = ToAtkRole(s.button->m_accRole);
+      if (atk_object_get_role(node) != role) atk_object_set_role(node, role);
+    }
+    const std::string name = CurrentName(s);
+    const char* shown = atk_object_get_name(node);
+    if (!shown || name != shown) atk_object_set_name(node, name.c_str());
   }
-  const std::string name = CurrentName(s);
-  const char* shown = atk_object_get_name(node);
-  if (!shown || name != shown) atk_object_set_name(node, name.c_str());
   const std::vector<AtkStateType> states = CurrentStates(s);
   for (const AtkStateType state : kAnnouncedStates) {
     const bool now = std::find(states.begin(), states.end(), state) != states.end();

@@ -57,15 +57,18 @@ CBarTree& TreeOf(gpointer accessible) {
   return *G_TYPE_CHECK_INSTANCE_CAST(accessible, orvane_bar_accessible_get_type(), OrvaneBarAccessible)->tree;
 }
 
+// Objects with the place they are read at.
+using CPlacedObjects = std::vector<std::pair<CRect, AtkObject*>>;
+
 // Left to right, then top to bottom, as the bar is read.
 bool ReadsBefore(const CRect& a, const CRect& b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); }
 
-void SortByPlace(std::vector<std::pair<CRect, AtkObject*>>& entries) {
+void SortByPlace(CPlacedObjects& entries) {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const auto& a, const auto& b) { return ReadsBefore(a.first, b.first); });
 }
 
-std::vector<AtkObject*> ObjectsOf(const std::vector<std::pair<CRect, AtkObject*>>& entries) {
+std::vector<AtkObject*> ObjectsOf(const CPlacedObjects& entries) {
   std::vector<AtkObject*> objects;
   for (const auto& entry : entries) objects.push_back(entry.second);
   return objects;
@@ -78,15 +81,9 @@ void DescribeBar(AtkObject* self, const COwnerDrawDialog& bar) {
   if (!name || bar.AccessibleNameOfBar() != name) atk_object_set_name(self, bar.AccessibleNameOfBar().c_str());
 }
 
-// Brings the children in line with the bar's buttons.
-void Sync(AtkObject* self) {
-  CBarTree& t = TreeOf(self);
-  if (!t.bar) return;
-  DescribeBar(self, *t.bar);
-  std::vector<const CMagicButton*> exposed;
-  for (const CMagicButton* button : t.bar->Buttons()) {
-    if (button->m_accRole != AccessibleRole::Hidden) exposed.push_back(button);
-  }
+// Makes a node for each exposed button that has none, and the tab list if
+// there are tabs; gives back the nodes of buttons no longer exposed.
+std::vector<CGObjectRef<AtkObject>> MatchNodes(CBarTree& t, const std::vector<const CMagicButton*>& exposed) {
   std::vector<CGObjectRef<AtkObject>> gone;
   for (auto it = t.nodes.begin(); it != t.nodes.end();) {
     if (std::find(exposed.begin(), exposed.end(), it->first) != exposed.end()) {
@@ -96,36 +93,60 @@ void Sync(AtkObject* self) {
     gone.push_back(it->second);
     it = t.nodes.erase(it);
   }
-  bool anyTab = false;
   for (const CMagicButton* button : exposed) {
     if (!t.nodes.count(button)) t.nodes[button] = AccessibleNode::ForButton(*t.bar, *button);
-    anyTab |= button->m_accRole == AccessibleRole::PageTab;
+    if (button->m_accRole == AccessibleRole::PageTab && !t.tabList) t.tabList = AccessibleNode::ForTabList(*t.bar);
   }
-  if (anyTab && !t.tabList) t.tabList = AccessibleNode::ForTabList(*t.bar);
+  return gone;
+}
 
-  // Each button under its container, a tab under the tab list, the others
-  // under the bar.
-  std::map<AtkObject*, std::vector<std::pair<CRect, AtkObject*>>> wanted;
+// The children each object is to have, in reading order: each button under
+// its container, a tab under the tab list, the others and the tab list
+// (where its first tab is) under the bar.
+std::map<AtkObject*, CPlacedObjects> WantedChildren(AtkObject* self, CBarTree& t,
+                                                    const std::vector<const CMagicButton*>& exposed) {
+  std::map<AtkObject*, CPlacedObjects> wanted;
   CRect firstTab;
+  bool anyTab = false;
   for (const CMagicButton* button : exposed) {
     AtkObject* parent = self;
     if (button->m_pAccContainer && t.nodes.count(button->m_pAccContainer)) {
       parent = t.nodes[button->m_pAccContainer].get();
     } else if (button->m_accRole == AccessibleRole::PageTab) {
       parent = t.tabList.get();
-      if (firstTab.width <= 0 || ReadsBefore(button->m_rect, firstTab)) firstTab = button->m_rect;
+      if (!anyTab || ReadsBefore(button->m_rect, firstTab)) firstTab = button->m_rect;
+      anyTab = true;
     }
     wanted[parent].emplace_back(button->m_rect, t.nodes[button].get());
   }
   if (anyTab) wanted[self].emplace_back(firstTab, t.tabList.get());
   for (auto& [parent, entries] : wanted) SortByPlace(entries);
+  return wanted;
+}
+
+// Brings the children in line with the bar's buttons.
+void Sync(AtkObject* self) {
+  CBarTree& t = TreeOf(self);
+  if (!t.bar) return;
+  DescribeBar(self, *t.bar);
+  std::vector<const CMagicButton*> exposed;
+  for (const CMagicButton* button : t.bar->Buttons()) {
+    if (button->m_accRole != AccessibleRole::Hidden) exposed.push_back(button);
+  }
+  const std::vector<CGObjectRef<AtkObject>> gone = MatchNodes(t, exposed);
+  std::map<AtkObject*, CPlacedObjects> wanted = WantedChildren(self, t, exposed);
 
   t.children.Replace(ObjectsOf(wanted[self]));
-  if (t.tabList) AccessibleNode::ChildrenOf(t.tabList.get()).Replace(ObjectsOf(wanted[t.tabList.get()]));
-  for (const auto& [button, node] : t.nodes) AccessibleNode::ChildrenOf(node.get()).Replace(ObjectsOf(wanted[node.get()]));
-  if (!anyTab && t.tabList) {
-    AccessibleNode::Detach(t.tabList.get());
-    t.tabList.Reset();
+  for (const auto& [button, node] : t.nodes) {
+    AccessibleNode::ChildrenOf(node.get()).Replace(ObjectsOf(wanted[node.get()]));
+  }
+  if (t.tabList) {
+    const CPlacedObjects& tabs = wanted[t.tabList.get()];
+    AccessibleNode::ChildrenOf(t.tabList.get()).Replace(ObjectsOf(tabs));
+    if (tabs.empty()) {
+      AccessibleNode::Detach(t.tabList.get());
+      t.tabList.Reset();
+    }
   }
   for (const CGObjectRef<AtkObject>& node : gone) AccessibleNode::Detach(node.get());
   for (const auto& [button, node] : t.nodes) AccessibleNode::Refresh(node.get());

@@ -224,7 +224,8 @@ TEST_P(CaptionBarScaleTest, PicturesComeFromTheRenderingOfTheTargetsScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, CaptionBarScaleTest,
-                         testing::Values(ScaleCase{1, "/orvane/skin/1019.png"}, ScaleCase{2, "/orvane/skin/1019@2x.png"}));
+                         testing::Values(ScaleCase{1, "/orvane/skin/1019.png"},
+                                         ScaleCase{2, "/orvane/skin/1019@2x.png"}));
 
 struct WidthCase {
   int width;

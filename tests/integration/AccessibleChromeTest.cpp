@@ -220,6 +220,7 @@ TEST_F(AccessibleChromeTest, TheTabListFollowsTabsComingGoingAndSwitching) {
   m_bar->OnTabsChanged();
   EXPECT_EQ(list.lines, std::vector<std::string>{"remove 1 贪吃蛇"});
   EXPECT_TRUE(Has(snake.get(), ATK_STATE_DEFUNCT));
+  EXPECT_STREQ(atk_object_get_name(snake.get()), "贪吃蛇");
   EXPECT_EQ(atk_action_get_n_actions(ATK_ACTION(snake.get())), 0);
   EXPECT_EQ(atk_object_get_n_accessible_children(snake.get()), 0);
   EXPECT_EQ(bricksHeard.lines, (std::vector<std::string>{"checked on", "selected on"}));
