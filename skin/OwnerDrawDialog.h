@@ -51,7 +51,7 @@ class COwnerDrawDialog {
   // (Bind or InsertButton lists it).
   CMagicButton* NewButton();
   // Lists a button at the front (on top); assistive technology hears of it
-  // once the bar is invalidated, laid out.
+  // at the bar's next Invalidate, once the bar has laid it out.
   void InsertButton(CMagicButton* button);
   // Takes a button off the list (not deleting it); it stops being the
   // hovered or pressed one, and assistive technology hears of it at once.
@@ -62,8 +62,9 @@ class COwnerDrawDialog {
   CMagicButton* FindButton(int id) const;
   const std::deque<CMagicButton*>& Buttons() const { return m_buttons; }
 
-  // Paints the bar in the next frame. Either also tells assistive
-  // technology what changed in the bar's buttons.
+  // Paints the bar in the next frame, or before returning where the window
+  // is on the screen; both also tell assistive technology what changed in
+  // the bar's buttons.
   void Invalidate();
   void RepaintNow();
   // Paints the whole bar into cr, at its client size, as one picture.
