@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 #include "DefaultBrowser.h"
 #include "FrameHitTest.h"
@@ -58,14 +59,19 @@ SkinText::CFont CCaptionBar::BoldFont() const {
 }
 
 bool CCaptionBar::OnInitDialog() {
+  SetAccessible(AccessibleRole::Panel, "标题栏", "已打开的页面");
   m_menuButton.Bind(kIdMenu, this);
   m_menuButton.m_iconImages.SetImages({kIdMenu, kIdMenu + 10000, kIdMenu + 20000, -1});
+  m_menuButton.m_accName = "菜单";
   m_avatarButton.Bind(kIdAvatar, this);
   m_avatarButton.m_iconImages.SetImage(Normal, kLoggedOutAvatar);
+  m_avatarButton.m_accName = "头像";
   m_titleButton.Bind(kIdTitle, this);
-  for (const int id : {kIdClose, kIdMaximise, kIdMinimise}) {
+  m_titleButton.m_accRole = AccessibleRole::Label;
+  for (const auto& [id, name] : {std::pair{kIdClose, "关闭"}, {kIdMaximise, "最大化"}, {kIdMinimise, "最小化"}}) {
     CMagicButton* button = NewButton();
     button->m_iconImages.SetImages({id, id + 10000, id + 20000, -1});
+    button->m_accName = name;
     button->Bind(id, this);
     m_windowButtons.push_back(button);
   }
@@ -133,6 +139,7 @@ CCaptionBar::CTabButtons& CCaptionBar::ButtonsFor(const ITabStripController::CTa
     buttons.tab->m_id = tab.id;
     buttons.tab->m_backgroundImages.SetImages({1020, 11020, 21020, 0, 21020, -1});
     buttons.tab->m_hFont = BoldFont();
+    buttons.tab->m_accRole = AccessibleRole::PageTab;
     InsertButton(buttons.tab);
   }
   if (tab.closeId && !buttons.close) {
@@ -140,6 +147,8 @@ CCaptionBar::CTabButtons& CCaptionBar::ButtonsFor(const ITabStripController::CTa
     buttons.close = NewButton();
     buttons.close->m_id = tab.closeId;
     buttons.close->m_iconImages.SetImages({1021, 11021, 21021, -1});
+    buttons.close->m_accName = "关闭标签页";
+    buttons.close->m_pAccContainer = buttons.tab;
     InsertButton(buttons.close);
   }
   // A long title keeps the tab's padding and stays clear of the close
@@ -193,6 +202,7 @@ const CMagicButton* CCaptionBar::CloseButtonOf(int tabIndex) const {
 void CCaptionBar::SetRestoreLook(bool restoreLook) {
   const int base = restoreLook ? 1026 : kIdMaximise;
   m_windowButtons[1]->m_iconImages.SetImages({base, base + 10000, base + 20000, -1});
+  m_windowButtons[1]->m_accName = restoreLook ? "还原" : "最大化";
   Invalidate();
 }
 

@@ -30,6 +30,7 @@ CToolbarDialog::~CToolbarDialog() {
 }
 
 bool CToolbarDialog::OnInitDialog() {
+  SetAccessible(AccessibleRole::ToolBar, "游戏工具栏");
   for (const int id : {kIdClearCache, kIdMute, kIdVolumeUp, kIdVolumeDown, kIdFullScreen}) {
     CMagicButton* button = NewButton();
     button->m_textColors[Normal] = kLeftTextColor;
@@ -38,6 +39,7 @@ bool CToolbarDialog::OnInitDialog() {
     m_leftButtons.push_back(button);
   }
   FindButton(kIdMute)->m_iconImages.SetImage(Checked, 41008);
+  FindButton(kIdMute)->m_accRole = AccessibleRole::ToggleButton;
   for (const int id : {kIdTools, kIdService, kIdReload, kIdTopUp}) {
     CMagicButton* button = NewButton();
     button->m_iconImages.SetImages({id, id + 10000, id + 20000, -1});
@@ -45,6 +47,7 @@ bool CToolbarDialog::OnInitDialog() {
     m_rightButtons.push_back(button);
   }
   FindButton(kIdFullScreen)->m_iconImages.SetImage(Checked, 41011);
+  FindButton(kIdFullScreen)->m_accRole = AccessibleRole::ToggleButton;
   m_muteWatch = m_sound.WatchMute([this](bool) { UpdateMuteButton(); });
   LayoutButtons();
   return true;

@@ -16,6 +16,7 @@ CBottomBar::CBottomBar(std::string officialSite, std::function<void()> onHide)
     : m_officialSite(std::move(officialSite)), m_onHide(std::move(onHide)) {}
 
 bool CBottomBar::OnInitDialog() {
+  SetAccessible(AccessibleRole::ToolBar, "底栏");
   for (const int id : {kIdHide, kIdOfficialSite}) {
     CMagicButton* button = NewButton();
     button->m_textColors = {{Normal, Rgb(158, 158, 158)}, {Hover, Rgb(0, 0, 0)}, {Pressed, Rgb(0, 0, 0)}};

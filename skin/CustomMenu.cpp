@@ -1,5 +1,6 @@
 #include "CustomMenu.h"
 
+#include "CairoSaveGuard.h"
 #include "SkinImage.h"
 #include "SkinText.h"
 
@@ -47,7 +48,7 @@ void RemovePadding(GtkWidget* item) {
 
 void CCustomMenu::DrawItem(cairo_t* cr, const CRect& rcItem, bool selected, int commandId, const std::string& label,
                            const CColors& colors, const PangoFontDescription* font) {
-  cairo_save(cr);
+  const CCairoSaveGuard saved(cr);
   cairo_rectangle(cr, rcItem.x, rcItem.y, rcItem.width, rcItem.height);
   cairo_clip(cr);
   SetSourceColor(cr, selected ? kSelectedFill : colors.menu);
@@ -63,7 +64,6 @@ void CCustomMenu::DrawItem(cairo_t* cr, const CRect& rcItem, bool selected, int 
     icon->Draw(cr, CRect{rcItem.x + 5, rcItem.y + 5, 20, 20},
                CRect{0, 0, static_cast<int>(icon->Width()), static_cast<int>(icon->Height())});
   }
-  cairo_restore(cr);
 }
 
 GtkWidget* CCustomMenu::NewMenu() {

@@ -8,6 +8,10 @@ const PangoFontDescription* CMagicButton::FontFor(const PangoFontDescription* di
   return m_hFont ? m_hFont.get() : dialogFont;
 }
 
+std::string CMagicButton::AccessibleName() const {
+  return m_accName.empty() ? SkinText::ShownText(m_strText) : m_accName;
+}
+
 CColor CMagicButton::TextColorFor(ButtonState state) const {
   auto it = m_textColors.find(state);
   if (it != m_textColors.end()) return it->second;

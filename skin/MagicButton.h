@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "AccessibleRole.h"
 #include "ButtonState.h"
 #include "ImageContainer.h"
 #include "Rect.h"
@@ -53,6 +54,10 @@ class CMagicButton {
   // the screen.
   CPoint MapOffsetToScreen(CPoint offset) const;
 
+  // What assistive technology reads as the button's name: m_accName, else
+  // the caption as shown (its '&' marks taken out).
+  std::string AccessibleName() const;
+
   // The colour for a state: its own entry (black included), else the
   // Normal entry, else black.
   CColor TextColorFor(ButtonState state) const;
@@ -69,6 +74,13 @@ class CMagicButton {
   int m_textInsetLeft = 0;
   int m_textInsetRight = 0;
   CRect m_rect;
+  // How assistive technology reads the button: its role, its name where
+  // the caption says nothing or not enough (a picture-only button), and
+  // the button it is read as a part of (a tab's close button: its tab; not
+  // owned), null for one that stands on its own.
+  AccessibleRole m_accRole = AccessibleRole::PushButton;
+  std::string m_accName;
+  const CMagicButton* m_pAccContainer = nullptr;
   int m_id = 0;
   uint32_t m_flags = 0;
   COwnerDrawDialog* m_pOwner = nullptr;  // Not owned.

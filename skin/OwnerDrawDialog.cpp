@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "BarArea.h"
+#include "CairoSaveGuard.h"
 #include "ChildArea.h"
 
 COwnerDrawDialog::COwnerDrawDialog() : m_alive(std::make_shared<COwnerDrawDialog*>(this)) {}
 
 COwnerDrawDialog::~COwnerDrawDialog() {
   *m_alive = nullptr;
+  if (m_widget) BarArea::Forget(m_widget.get());
   m_connections.clear();
   m_toplevelFocus.Disconnect();
 }
@@ -18,7 +21,7 @@ bool COwnerDrawDialog::Create(const CDialogTemplate& tmpl, GtkWidget* parentArea
   m_clientWidth = tmpl.width;
   m_clientHeight = tmpl.height;
   if (parentArea) {
-    m_widget = COwnedWidget(gtk_drawing_area_new());
+    m_widget = COwnedWidget(BarArea::New(this));
     GtkWidget* widget = m_widget.get();
     gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                       GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK);
@@ -35,7 +38,9 @@ bool COwnerDrawDialog::Create(const CDialogTemplate& tmpl, GtkWidget* parentArea
     connect("hierarchy-changed", G_CALLBACK(OnHierarchyChanged));
     ChildArea::Place(parentArea, widget, CRect{0, 0, tmpl.width, tmpl.height});
   }
-  return OnInitDialog();
+  const bool initialised = OnInitDialog();
+  UpdateAccessible();
+  return initialised;
 }
 
 CPoint COwnerDrawDialog::ClientToScreen(CPoint point) const {
@@ -61,6 +66,8 @@ void COwnerDrawDialog::RemoveButton(CMagicButton* button) {
   if (it != m_buttons.end()) m_buttons.erase(it);
   if (m_pHoverButton == button) m_pHoverButton = nullptr;
   if (m_pPressedButton == button) m_pPressedButton = nullptr;
+  // Now, before the button can be deleted.
+  UpdateAccessible();
 }
 
 void COwnerDrawDialog::DeleteButton(CMagicButton* button) {
@@ -84,12 +91,14 @@ CMagicButton* COwnerDrawDialog::HitTest(CPoint p) const {
 }
 
 void COwnerDrawDialog::Invalidate() {
-  if (m_widget) gtk_widget_queue_draw(m_widget.get());
+  if (!m_widget) return;
+  gtk_widget_queue_draw(m_widget.get());
+  UpdateAccessible();
 }
 
 void COwnerDrawDialog::RepaintNow() {
   if (!m_widget) return;
-  gtk_widget_queue_draw(m_widget.get());
+  Invalidate();
   // Paint before returning, where the window is on screen already.
   if (GdkWindow* window = gtk_widget_get_window(m_widget.get())) {
     if (GdkFrameClock* clock = gdk_window_get_frame_clock(window)) {
@@ -98,15 +107,33 @@ void COwnerDrawDialog::RepaintNow() {
   }
 }
 
+void COwnerDrawDialog::UpdateAccessible() {
+  if (m_widget) BarArea::Update(m_widget.get());
+}
+
+bool COwnerDrawDialog::ClickButton(const CMagicButton& button) {
+  if (std::find(m_buttons.begin(), m_buttons.end(), &button) == m_buttons.end()) return false;
+  PostCommand(button.m_id);
+  return true;
+}
+
+void COwnerDrawDialog::SetAccessible(AccessibleRole role, std::string name, std::string tabListName) {
+  m_accRole = role;
+  m_accName = std::move(name);
+  m_accTabListName = std::move(tabListName);
+  UpdateAccessible();
+}
+
 void COwnerDrawDialog::Paint(cairo_t* cr) {
-  cairo_save(cr);
+  const CCairoSaveGuard saved(cr);
   cairo_rectangle(cr, 0, 0, m_clientWidth, m_clientHeight);
   cairo_clip(cr);
+  // The group takes the target's device scale, so on a screen of scale 2
+  // the pictures in it are drawn from their double-size renderings.
   cairo_push_group(cr);
   OnEraseBkgnd(cr);
   cairo_pop_group_to_source(cr);
   cairo_paint(cr);
-  cairo_restore(cr);
 }
 
 void COwnerDrawDialog::OnEraseBkgnd(cairo_t* cr) {

@@ -4,8 +4,10 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "AccessibleRole.h"
 #include "DialogTemplates.h"
 #include "GdkEventPtr.h"
 #include "MagicButton.h"
@@ -48,10 +50,11 @@ class COwnerDrawDialog {
   // A new button that the bar owns until it is deleted; not listed yet
   // (Bind or InsertButton lists it).
   CMagicButton* NewButton();
-  // Lists a button at the front (on top).
+  // Lists a button at the front (on top); assistive technology hears of it
+  // at the bar's next Invalidate, once the bar has laid it out.
   void InsertButton(CMagicButton* button);
   // Takes a button off the list (not deleting it); it stops being the
-  // hovered or pressed one.
+  // hovered or pressed one, and assistive technology hears of it at once.
   void RemoveButton(CMagicButton* button);
   // Takes a button the bar owns off the list and deletes it.
   void DeleteButton(CMagicButton* button);
@@ -59,7 +62,9 @@ class COwnerDrawDialog {
   CMagicButton* FindButton(int id) const;
   const std::deque<CMagicButton*>& Buttons() const { return m_buttons; }
 
-  // Paints the bar in the next frame.
+  // Paints the bar in the next frame, or before returning where the window
+  // is on the screen; both also tell assistive technology what changed in
+  // the bar's buttons.
   void Invalidate();
   void RepaintNow();
   // Paints the whole bar into cr, at its client size, as one picture.
@@ -74,6 +79,18 @@ class COwnerDrawDialog {
   void OnKillFocus();
   // A new client size; derived bars lay their buttons out after this.
   virtual void OnSize(int width, int height);
+
+  // Runs a listed button's command as a click on it does, queued (for
+  // assistive technology, which acts without the mouse); false for a
+  // button that is not listed.
+  bool ClickButton(const CMagicButton& button);
+
+  // How assistive technology reads the bar: its role and name, and the name
+  // of the list its tabs (buttons of role PageTab) are read in.
+  void SetAccessible(AccessibleRole role, std::string name, std::string tabListName = {});
+  AccessibleRole AccessibleRoleOfBar() const { return m_accRole; }
+  const std::string& AccessibleNameOfBar() const { return m_accName; }
+  const std::string& AccessibleNameOfTabList() const { return m_accTabListName; }
 
   CMagicButton* HoverButton() const { return m_pHoverButton; }
   CMagicButton* PressedButton() const { return m_pPressedButton; }
@@ -98,6 +115,7 @@ class COwnerDrawDialog {
 
  private:
   CMagicButton* HitTest(CPoint point) const;
+  void UpdateAccessible();
   void PostCommand(int id);
   bool PointerPosition(CPoint* point) const;
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -116,6 +134,9 @@ class COwnerDrawDialog {
   std::deque<CMagicButton*> m_buttons;
   CMagicButton* m_pHoverButton = nullptr;
   CMagicButton* m_pPressedButton = nullptr;
+  AccessibleRole m_accRole = AccessibleRole::Panel;
+  std::string m_accName;
+  std::string m_accTabListName;
   int m_clientWidth = 0;
   int m_clientHeight = 0;
   bool m_sizedByWindow = false;

@@ -2,6 +2,8 @@
 
 #include <pango/pangocairo.h>
 
+#include "CairoSaveGuard.h"
+
 namespace {
 
 constexpr double kDpi = 96.0;
@@ -14,17 +16,24 @@ PangoLayout* NewLayout(PangoContext* context, const PangoFontDescription* font) 
   return layout;
 }
 
-// The shown text and its mnemonic: "&x" underlines x, "&&" is one '&'.
-void SetMnemonicText(PangoLayout* layout, const std::string& text) {
+// The shown text, and where its mnemonic is (-1 for none): "&x"
+// underlines x, "&&" is one '&'.
+std::string WithoutMarks(const std::string& text, int* underlined) {
   std::string shown;
-  int underlined = -1;
+  *underlined = -1;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '&' && i + 1 < text.size()) {
       ++i;
-      if (text[i] != '&' && underlined < 0) underlined = static_cast<int>(shown.size());
+      if (text[i] != '&' && *underlined < 0) *underlined = static_cast<int>(shown.size());
     }
     shown += text[i];
   }
+  return shown;
+}
+
+void SetMnemonicText(PangoLayout* layout, const std::string& text) {
+  int underlined = -1;
+  const std::string shown = WithoutMarks(text, &underlined);
   pango_layout_set_text(layout, shown.c_str(), static_cast<int>(shown.size()));
   if (underlined < 0) return;
   PangoAttrList* attributes = pango_attr_list_new();
@@ -40,6 +49,11 @@ void SetMnemonicText(PangoLayout* layout, const std::string& text) {
 }  // namespace
 
 namespace SkinText {
+
+std::string ShownText(const std::string& text) {
+  int underlined = -1;
+  return WithoutMarks(text, &underlined);
+}
 
 CFont MakeFont(const std::string& description) { return CFont(pango_font_description_from_string(description.c_str())); }
 
@@ -63,7 +77,7 @@ void Draw(cairo_t* cr, const PangoFontDescription* font, const std::string& text
   SetMnemonicText(layout, text);
   pango_layout_set_width(layout, width * PANGO_SCALE);
   pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-  cairo_save(cr);
+  const CCairoSaveGuard saved(cr);
   if (look == Look::Embossed) {
     SetSourceColor(cr, Rgb(255, 255, 255));
     cairo_move_to(cr, x + 1, y + 1);
@@ -74,7 +88,6 @@ void Draw(cairo_t* cr, const PangoFontDescription* font, const std::string& text
   }
   cairo_move_to(cr, x, y);
   pango_cairo_show_layout(cr, layout);
-  cairo_restore(cr);
   g_object_unref(layout);
   g_object_unref(context);
 }

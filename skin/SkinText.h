@@ -25,6 +25,9 @@ CFont MakeFont(const std::string& description);
 // character).
 CPoint Extent(const PangoFontDescription* font, const std::string& text);
 
+// The text as Draw shows it: each '&' mark taken out, "&&" one '&'.
+std::string ShownText(const std::string& text);
+
 enum class Look { Normal, Embossed };
 
 // Draws text at (x, y) within width pixels on one line: '&' marks the next

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -11,7 +14,10 @@
 #include "DoublePress.h"
 #include "FrameHitTest.h"
 #include "MainLoop.h"
+#include "PixelSurface.h"
+#include "Resources.h"
 #include "TabLayout.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -73,7 +79,7 @@ class CaptionBarTest : public testing::Test {
     const CPoint centre{button->m_rect.x + button->m_rect.width / 2, button->m_rect.y + button->m_rect.height / 2};
     m_bar.OnLButtonDown(centre);
     m_bar.OnLButtonUp(centre);
-    RunFor(20);
+    RunPending();
   }
 
   CRecordingStrip m_strip;
@@ -154,6 +160,73 @@ TEST_F(CaptionBarTest, ClicksOnATabAndItsCloseButtonReportTheTab) {
   EXPECT_EQ(m_strip.reports, (std::vector<std::string>{"tab 2", "close 3", "tab 0"}));
 }
 
+// A skin picture of the program's resources, decoded.
+std::unique_ptr<CPixelSurface> ResourcePicture(const std::string& path) {
+  GBytes* bytes = Resources::Lookup(path);
+  if (!bytes) return std::make_unique<CPixelSurface>(0, 0);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  CTempDir folder;
+  WriteFile(folder / "picture.png", std::string(data, size));
+  g_bytes_unref(bytes);
+  return std::make_unique<CPixelSurface>((folder / "picture.png").c_str());
+}
+
+// The box of the pixels in area (in the surface's own pixels) that are
+// nearly white.
+CRect WhiteInk(const CPixelSurface& s, const CRect& area) {
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+  for (int y = area.y; y < area.Bottom(); ++y) {
+    for (int x = area.x; x < area.Right(); ++x) {
+      const CPixelSurface::Pixel p = s.At(x, y);
+      if (p.r < 200 || p.g < 200 || p.b < 200) continue;
+      left = std::min(left, x);
+      top = std::min(top, y);
+      right = std::max(right, x + 1);
+      bottom = std::max(bottom, y + 1);
+    }
+  }
+  return CRect{left, top, right - left, bottom - top};
+}
+
+struct ScaleCase {
+  int scale;
+  const char* closePicture;
+  friend void PrintTo(const ScaleCase& c, std::ostream* os) { *os << "scale " << c.scale; }
+};
+
+class CaptionBarScaleTest : public CaptionBarTest, public testing::WithParamInterface<ScaleCase> {};
+
+// On a screen of scale 2 the bar is composed in a surface of that scale,
+// so its pictures come from their double-size renderings, not from the
+// others enlarged; its text stands where it stands at scale 1.
+TEST_P(CaptionBarScaleTest, PicturesComeFromTheRenderingOfTheTargetsScale) {
+  const int scale = GetParam().scale;
+  CPixelSurface surface(1024, 60, scale);
+  m_bar.Paint(surface.Cr());
+  const std::unique_ptr<CPixelSurface> close = ResourcePicture(GetParam().closePicture);
+  ASSERT_EQ(close->Width(), 33 * scale);
+  ASSERT_EQ(close->Height(), 17 * scale);
+  // The close button is opaque, at the bar's top-right corner.
+  for (int y = 0; y < close->Height(); ++y) {
+    for (int x = 0; x < close->Width(); ++x) {
+      ASSERT_EQ(surface.At((1024 - 33) * scale + x, y), close->At(x, y)) << x << "," << y;
+    }
+  }
+  // The title "Orvane" is laid out at (58, 10) in both: its white strokes
+  // stand within a logical pixel of where they stand at scale 1.
+  const CRect ink = WhiteInk(surface, CRect{58 * scale, 10 * scale, 100 * scale, 20 * scale});
+  const CRect logical{ink.x / scale, ink.y / scale, (ink.width + scale - 1) / scale, (ink.height + scale - 1) / scale};
+  EXPECT_NEAR(logical.x, 60, 1);
+  EXPECT_NEAR(logical.y, 15, 1);
+  EXPECT_NEAR(logical.width, 41, 1);
+  EXPECT_NEAR(logical.height, 9, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CaptionBarScaleTest,
+                         testing::Values(ScaleCase{1, "/orvane/skin/1019.png"},
+                                         ScaleCase{2, "/orvane/skin/1019@2x.png"}));
+
 struct WidthCase {
   int width;
   friend void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.width; }
@@ -179,15 +252,20 @@ TEST_F(CaptionBarTest, MaximiseAndRestoreFollowTheStateTable) {
   m_bar.Restore();
   EXPECT_EQ(m_placement->moves, 0);
 
+  // A reader hears the button as what it does.
+  const CMagicButton* button = m_bar.FindButton(CCaptionBar::kIdMaximise);
+  EXPECT_EQ(button->AccessibleName(), "最大化");
   m_bar.Maximise();
   EXPECT_EQ(m_bar.IsMaximised(), 1);
   EXPECT_EQ(m_placement->rect, (CRect{0, 0, 1366, 740}));
+  EXPECT_EQ(button->AccessibleName(), "还原");
   m_bar.Maximise();
   EXPECT_EQ(m_placement->moves, 1) << "maximise while maximised does nothing";
 
   m_bar.Restore();
   EXPECT_EQ(m_bar.IsMaximised(), 0);
   EXPECT_EQ(m_placement->rect, normal);
+  EXPECT_EQ(button->AccessibleName(), "最大化");
 }
 
 TEST_F(CaptionBarTest, MinimisingWhileMaximisedKeepsTheSavedRectangle) {
@@ -198,7 +276,7 @@ TEST_F(CaptionBarTest, MinimisingWhileMaximisedKeepsTheSavedRectangle) {
   const CPoint centre{minimise->m_rect.x + 5, minimise->m_rect.y + 5};
   m_bar.OnLButtonDown(centre);
   m_bar.OnLButtonUp(centre);
-  RunFor(20);
+  RunPending();
   EXPECT_TRUE(m_placement->minimised);
 
   // Restore only brings the window back, at the work-area size.
@@ -217,7 +295,7 @@ TEST_F(CaptionBarTest, MinimisingWhileNormalSavesTheRectangleForRestore) {
   const CPoint centre{minimise->m_rect.x + 5, minimise->m_rect.y + 5};
   m_bar.OnLButtonDown(centre);
   m_bar.OnLButtonUp(centre);
-  RunFor(20);
+  RunPending();
   ASSERT_TRUE(m_placement->minimised);
   // Maximise from minimised: brought back, then sized to the work area.
   m_bar.Maximise();

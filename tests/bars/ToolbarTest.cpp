@@ -94,6 +94,12 @@ TEST(ToolbarTest, CaptionsColoursAndTheTogglesCheckedPictures) {
   EXPECT_EQ(toolbar.FindButton(1022)->TextColorFor(Normal), Rgb(0, 0, 0));
   EXPECT_EQ(toolbar.FindButton(1008)->m_iconImages.m_width, 18u);
   EXPECT_NE(toolbar.FindButton(1011)->m_iconImages.Find(Checked), toolbar.FindButton(1011)->m_iconImages.Find(Normal));
+  // The two that stay on are toggles to a reader; the others plain buttons.
+  for (const int id : {1006, 1009, 1010, 1022, 1023, 1024, 1025}) {
+    EXPECT_EQ(toolbar.FindButton(id)->m_accRole, AccessibleRole::PushButton) << id;
+  }
+  EXPECT_EQ(toolbar.FindButton(1008)->m_accRole, AccessibleRole::ToggleButton);
+  EXPECT_EQ(toolbar.FindButton(1011)->m_accRole, AccessibleRole::ToggleButton);
 }
 
 TEST(ToolbarTest, ItsButtonsAskTheWindowAndTheFullScreenButtonFollows) {
@@ -107,7 +113,7 @@ TEST(ToolbarTest, ItsButtonsAskTheWindowAndTheFullScreenButtonFollows) {
     const CPoint centre{r.x + r.width / 2, r.y + r.height / 2};
     toolbar.OnLButtonDown(centre);
     toolbar.OnLButtonUp(centre);
-    RunFor(20);
+    RunPending();
   };
   for (const int id : {CToolbarDialog::kIdClearCache, CToolbarDialog::kIdReload, CToolbarDialog::kIdTopUp,
                        CToolbarDialog::kIdFullScreen}) {

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -854,6 +855,238 @@ TEST_F(ProgramTest, SigtermWhileTheLimitBoxIsUpEndsTheProgramWithStatusZero) {
   ASSERT_TRUE(WaitForMessageBox(*program)) << "the limit box did not come up";
   program->Signal(SIGTERM);
   EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+}
+
+// One object as a screen reader reads it through the accessibility bus.
+struct CAccessibleObject {
+  std::string path;  // Child indices from the application down, "/"-separated.
+  std::string role, name, states, actions;
+  CRect extents;     // On the screen.
+  bool Has(const std::string& state) const { return ("," + states + ",").find("," + state + ",") != std::string::npos; }
+  bool Inside(const CAccessibleObject& parent) const { return path.rfind(parent.path + "/", 0) == 0; }
+};
+
+// Reads the program through the accessibility bus with the probe that
+// stands in for a screen reader; nothing while the program is not on it.
+std::vector<CAccessibleObject> ReadAccessibly(const CBackgroundProcess& program,
+                                              const std::map<std::string, std::string>& env) {
+  const CCommandResult r =
+      RunCommand({"/usr/bin/python3", ORVANE_TEST_ATSPI_PROBE, "dump", std::to_string(program.Pid())}, env);
+  std::vector<CAccessibleObject> objects;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+    if (fields.size() != 6) continue;
+    CRect box;
+    std::sscanf(fields[5].c_str(), "%d,%d,%d,%d", &box.x, &box.y, &box.width, &box.height);
+    objects.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], box});
+  }
+  return objects;
+}
+
+const CAccessibleObject* FindAccessible(const std::vector<CAccessibleObject>& objects, const std::string& role,
+                                        const std::string& name) {
+  for (const CAccessibleObject& object : objects) {
+    if (object.role == role && object.name == name) return &object;
+  }
+  return nullptr;
+}
+
+TEST_F(ProgramTest, AScreenReaderFindsTheToolbarsButtonsHearsMuteAndEntersFullScreen) {
+  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "0"});
+  auto sinkMuted = [] {
+    return RunCommand({"pactl", "get-sink-mute", "@DEFAULT_SINK@"}).out.find("yes") != std::string::npos;
+  };
+  m_server.AddPage("/portal", "<title>Portal</title><script>"
+                              "external.OnOpenNewGame(location.origin + '/game');</script>");
+  m_server.AddPage("/game", "<title>Game</title><body style='background:#202020'>");
+  const std::string display = StartScreen("1600x1000x24");
+  ASSERT_FALSE(display.empty());
+  // The accessibility bus of this screen and this test's session bus, which
+  // the program and the reader find through either.
+  const std::map<std::string, std::string> env{{"DISPLAY", display},
+                                               {"DBUS_SESSION_BUS_ADDRESS", m_env["DBUS_SESSION_BUS_ADDRESS"]}};
+  CBackgroundProcess accessibilityBus({"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"}, env,
+                                      m_root / "accessibility-bus");
+  ASSERT_TRUE(RunUntil([&] {
+    return RunCommand({"xprop", "-root", "AT_SPI_BUS"}, env).out.find("unix:") != std::string::npos;
+  })) << accessibilityBus.Output();
+  // The test session keeps every other program off the accessibility bus.
+  auto program = Start({"--home", m_server.Url("/portal")}, {{"DISPLAY", display}, {"NO_AT_BRIDGE", "0"}});
+  const std::string window = FindWindow(*program, display);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 1; }));
+
+  // The toolbar and its buttons, left to right, by role and name.
+  std::vector<CAccessibleObject> objects;
+  auto toolbarButtons = [&] {
+    std::vector<std::string> found;
+    const CAccessibleObject* toolbar = FindAccessible(objects, "tool bar", "游戏工具栏");
+    for (const CAccessibleObject& object : objects) {
+      if (toolbar && object.Inside(*toolbar)) found.push_back(object.role + " " + object.name);
+    }
+    return found;
+  };
+  const std::vector<std::string> expected{
+      "push button 清理缓存", "toggle button 一键静音", "push button 增加音量",
+      "push button 减少音量", "toggle button 全屏",     "push button 充值",
+      "push button 刷新",     "push button 客服",       "push button 工具"};
+  ASSERT_TRUE(RunUntil([&] {
+    objects = ReadAccessibly(*program, env);
+    return toolbarButtons() == expected;
+  })) << testing::PrintToString(toolbarButtons());
+  const CAccessibleObject mute = *FindAccessible(objects, "toggle button", "一键静音");
+  EXPECT_FALSE(mute.Has("checked"));
+  EXPECT_TRUE(mute.Has("checkable"));
+  EXPECT_EQ(mute.actions, "click");
+  // Where the button is drawn, below the caption bar.
+  EXPECT_EQ(mute.extents, (CRect{288 + 110, 51 + 2 + 60 + 2, 90, 26}));
+  // The tabs, in their list, the game's current.
+  const CAccessibleObject* tabs = FindAccessible(objects, "page tab list", "已打开的页面");
+  ASSERT_NE(tabs, nullptr);
+  const CAccessibleObject* gameTab = FindAccessible(objects, "page tab", "Game");
+  ASSERT_NE(gameTab, nullptr);
+  EXPECT_TRUE(gameTab->Inside(*tabs));
+  EXPECT_TRUE(gameTab->Has("selected"));
+  EXPECT_NE(FindAccessible(objects, "push button", "关闭标签页"), nullptr);
+
+  // A click where the reader says the button is mutes, and the reader hears
+  // the button checked.
+  Click(mute.extents.x + 12, mute.extents.y + 13, display);
+  EXPECT_TRUE(RunUntil(sinkMuted)) << "the sink was not muted";
+  EXPECT_TRUE(RunUntil([&] {
+    const auto now = ReadAccessibly(*program, env);
+    const CAccessibleObject* button = FindAccessible(now, "toggle button", "一键静音");
+    return button && button->Has("checked");
+  })) << "the reader did not hear the mute button checked";
+  Click(mute.extents.x + 12, mute.extents.y + 13, display);
+  EXPECT_TRUE(RunUntil([&] { return !sinkMuted(); }));
+  EXPECT_TRUE(RunUntil([&] {
+    const auto now = ReadAccessibly(*program, env);
+    const CAccessibleObject* button = FindAccessible(now, "toggle button", "一键静音");
+    return button && !button->Has("checked");
+  }));
+
+  // The full-screen button's action, with no mouse: full screen, and the
+  // button reads as its way back.
+  const CCommandResult act = RunCommand(
+      {"/usr/bin/python3", ORVANE_TEST_ATSPI_PROBE, "do", std::to_string(program->Pid()), "toggle button", "全屏",
+       "click"},
+      env);
+  EXPECT_EQ(act.exitStatus, 0) << act.out;
+  EXPECT_TRUE(WaitForGeometry(window, 0, 0, 1600, 1000, display));
+  EXPECT_TRUE(RunUntil([&] {
+    const auto now = ReadAccessibly(*program, env);
+    const CAccessibleObject* button = FindAccessible(now, "toggle button", "退出全屏");
+    return button && button->Has("checked");
+  })) << "the reader did not hear full screen";
+
+  EXPECT_EQ(CloseAndWait(*program, window, display), 0) << program->Output();
+}
+
+// The pixels of a skin picture as the build rendered it.
+std::unique_ptr<CPixelSurface> RenderedSkinPicture(const std::string& name) {
+  return std::make_unique<CPixelSurface>((std::string(ORVANE_TEST_BUILD_DIR) + "/res/rendered/skin/" + name).c_str());
+}
+
+// Opaque pixels of picture that differ from the shot at (x, y), and how many
+// were compared.
+std::pair<int, int> PictureDifference(const CPixelSurface& shot, int x, int y, const CPixelSurface& picture) {
+  int differ = 0, compared = 0;
+  for (int j = 0; j < picture.Height(); ++j) {
+    for (int i = 0; i < picture.Width(); ++i) {
+      const CPixelSurface::Pixel p = picture.At(i, j);
+      if (p.a != 255) continue;
+      ++compared;
+      differ += !(shot.At(x + i, y + j) == p);
+    }
+  }
+  return {differ, compared};
+}
+
+TEST_F(ProgramTest, OnAScreenOfScaleTwoTheWindowIsTwiceTheSizeAndItsPicturesAreTheirDoubleSizeRenderings) {
+  m_server.AddPage("/portal", "<title>Portal</title><body style='margin:0;background:#fff'>"
+                              "<div style='width:100px;height:50px;background:#f00'></div>");
+  const std::string display = StartScreen("3000x2000x24");
+  ASSERT_FALSE(display.empty());
+  auto program = Start({"--home", m_server.Url("/portal")}, {{"DISPLAY", display}, {"GDK_SCALE", "2"}});
+  const std::string window = FindWindow(*program, display);
+  ASSERT_FALSE(window.empty()) << program->Output();
+  // Centred on a screen of 1500 × 1000 logical pixels, 1028 × 898 of them.
+  ASSERT_TRUE(WaitForGeometry(window, 472, 102, 2056, 1796, display))
+      << Geometry(window, display).x << "," << Geometry(window, display).y << " "
+      << Geometry(window, display).width << "x" << Geometry(window, display).height;
+
+  // The page's 100 × 50 box, scaled by the engine, at the page's corner:
+  // below the 2-pixel border and the 60-pixel caption bar.
+  const int pageX = 472 + 2 * 2, pageY = 102 + 2 * (2 + 60);
+  const auto red = Opaque(255, 0, 0);
+  std::unique_ptr<CPixelSurface> shot;
+  ASSERT_TRUE(RunUntil([&] {
+    shot = Screenshot("scale-2", display);
+    return shot->Width() == 3000 && shot->At(pageX + 1, pageY + 1) == red;
+  })) << "the page did not paint";
+  int redWidth = 0, redHeight = 0;
+  while (shot->At(pageX + redWidth, pageY + 1) == red) ++redWidth;
+  while (shot->At(pageX + 1, pageY + redHeight) == red) ++redHeight;
+  EXPECT_EQ(redWidth, 200);
+  EXPECT_EQ(redHeight, 100);
+
+  // The close button (33 × 17 at the bar's top-right corner) and the
+  // system-menu button (28 × 28, 10 pixels left of the minimise button),
+  // pixel for pixel their double-size renderings where these are opaque
+  // (the whole close button; the menu button's glyph).
+  const int barX = 472 + 2 * 2, barY = 102 + 2 * 2;
+  const struct {
+    const char* picture;
+    int x;  // In the bar, logical.
+  } buttons[] = {{"1019@2x.png", 1024 - 33}, {"1016@2x.png", 1024 - 33 - 27 - 27 - 10 - 28}};
+  for (const auto& button : buttons) {
+    SCOPED_TRACE(button.picture);
+    const std::unique_ptr<CPixelSurface> picture = RenderedSkinPicture(button.picture);
+    ASSERT_GT(picture->Width(), 0);
+    const auto [differ, compared] = PictureDifference(*shot, barX + 2 * button.x, barY, *picture);
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(compared, 200);
+  }
+  EXPECT_EQ(CloseAndWait(*program, window, display), 0) << program->Output();
+}
+
+TEST_F(ProgramTest, UnderAFractionalTextScaleTheChromeKeepsItsLayoutInLogicalPixels) {
+  const std::string display = StartScreen("1600x1000x24");
+  ASSERT_FALSE(display.empty());
+  // The caption bar and the bottom bar, as one run and the other show them.
+  auto chrome = [&](const std::string& name, const std::map<std::string, std::string>& env) {
+    auto program = Start({"--home", m_server.Url("/portal")}, env);
+    const std::string window = FindWindow(*program, display);
+    EXPECT_FALSE(window.empty()) << program->Output();
+    EXPECT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
+    EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/portal") == m_runs; }));
+    // The tab shows the page's title once the page has one.
+    std::unique_ptr<CPixelSurface> shot;
+    std::unique_ptr<CPixelSurface> previous;
+    RunUntil([&] {
+      previous = std::move(shot);
+      shot = Screenshot(name, display);
+      return previous && PictureDifference(*shot, 0, 0, *previous).first == 0;
+    });
+    EXPECT_EQ(CloseAndWait(*program, window, display), 0) << program->Output();
+    return shot;
+  };
+  const auto plain = chrome("plain", {{"DISPLAY", display}});
+  const auto scaled = chrome("text-scaled", {{"DISPLAY", display}, {"GDK_DPI_SCALE", "1.5"}});
+  ASSERT_GT(plain->Width(), 0);
+  ASSERT_GT(scaled->Width(), 0);
+  for (const CRect& bar : {CRect{288, 53, 1024, 60}, CRect{288, 51 + 898 - 2 - 36, 1024, 36}}) {
+    int differ = 0;
+    for (int y = bar.y; y < bar.Bottom(); ++y) {
+      for (int x = bar.x; x < bar.Right(); ++x) differ += !(plain->At(x, y) == scaled->At(x, y));
+    }
+    EXPECT_EQ(differ, 0) << "the bar at " << bar.y << " changed";
+  }
 }
 
 // The demo portal's visit counter, as the profile store holds it; -1 while

@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr const char* kFont = "Noto Serif CJK SC 9";
+// The bars' face. Its measures on the test machines: each CJK character
+// 12 pixels wide, a line 18 pixels high; "隐藏游戏(ALT+Q)" 91 pixels wide.
+constexpr const char* kFont = "Noto Sans CJK SC 9";
 
 // A bar without a window that only lends its font to buttons.
 class CFontBar : public COwnerDrawDialog {
@@ -20,19 +22,12 @@ class CFontBar : public COwnerDrawDialog {
   CFontBar() { Create(CDialogTemplate{1, 200, 36, kFont, {{7, "官网", {1, 2, 3, 4}}}}, nullptr); }
 };
 
-CPoint TextSize(const std::string& text) {
-  const SkinText::CFont font = SkinText::MakeFont(kFont);
-  return SkinText::Extent(font.get(), text);
-}
-
 struct MeasureCase {
   const char* name;
-  int icon;  // Resource id of the icon family, 0 for none.
+  int icon;  // Resource id of the icon family (20 × 20), 0 for none.
   const char* text;
   int proposedHeight;
-  // Expected size, given the text's extent (cx, cy).
-  int (*width)(CPoint text);
-  int (*height)(CPoint text);
+  CPoint expected;
   friend void PrintTo(const MeasureCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -47,22 +42,20 @@ TEST_P(MeasureItemTest, SizesTheButton) {
   if (c.icon) button.m_iconImages.SetImages({c.icon, c.icon + 10000, c.icon + 20000, -1});
   CMagicButton::CMeasureItem size{106, c.proposedHeight};
   button.MeasureItem(size);
-  const CPoint text = TextSize(c.text);
-  EXPECT_EQ(size.itemWidth, c.width(text));
-  EXPECT_EQ(size.itemHeight, c.height(text));
+  EXPECT_EQ((CPoint{size.itemWidth, size.itemHeight}), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, MeasureItemTest,
     testing::Values(
-        MeasureCase{"TextOnly", 0, "刷新", 36, [](CPoint t) { return t.x + 1; }, [](CPoint t) { return t.y + 1; }},
-        MeasureCase{"Nothing", 0, "", 36, [](CPoint) { return 1; }, [](CPoint) { return 1; }},
-        MeasureCase{"IconOnly", 2005, "", 36, [](CPoint) { return 20; }, [](CPoint) { return 20; }},
-        MeasureCase{"IconAndTextAt36", 2005, "官网", 36, [](CPoint t) { return t.x + 32; },
-                    [](CPoint) { return 36; }},
+        // The text (24 × 18) and one pixel more each way.
+        MeasureCase{"TextOnly", 0, "刷新", 36, {25, 19}},
+        MeasureCase{"Nothing", 0, "", 36, {1, 1}},
+        MeasureCase{"IconOnly", 2005, "", 36, {20, 20}},
+        // Text, 4, icon, and half of the height the icon leaves free.
+        MeasureCase{"IconAndTextAt36", 2005, "官网", 36, {56, 36}},
         // The height is the largest of icon + 1, the proposal and text + 1.
-        MeasureCase{"IconAndTextLowProposal", 2005, "官网", 5, [](CPoint t) { return t.x + 4 + 20 + (t.y + 1 - 20) / 2; },
-                    [](CPoint t) { return std::max(21, t.y + 1); }}),
+        MeasureCase{"IconAndTextLowProposal", 2005, "官网", 5, {48, 21}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LayoutCase {
@@ -72,9 +65,7 @@ struct LayoutCase {
   CRect button;
   uint32_t itemState;
   CRect expectedIcon;
-  // Expected text x and width, given the text's extent.
-  int (*textX)(CPoint text, const CRect& button);
-  int (*textWidth)(CPoint text, const CRect& button);
+  CRect expectedText;  // Empty without a caption.
   friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -88,63 +79,59 @@ TEST_P(LayOutTest, PlacesIconAndCaption) {
   if (c.icon) button.m_iconImages.SetImage(Normal, c.icon);
   const CMagicButton::CLayout layout = button.LayOut(c.button, c.itemState, font.get());
   EXPECT_EQ(layout.icon, c.expectedIcon);
-  if (*c.text) {
-    const CPoint text = TextSize(c.text);
-    const int pressed = (c.itemState & ItemState::kSelected) ? 1 : 0;
-    EXPECT_EQ(layout.text.x, c.textX(text, c.button) + pressed);
-    EXPECT_EQ(layout.text.y, (c.button.y + c.button.Bottom()) / 2 - text.y / 2 + pressed);
-    EXPECT_EQ(layout.text.width, c.textWidth(text, c.button));
-  }
+  EXPECT_EQ(layout.text, c.expectedText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, LayOutTest,
     testing::Values(
-        LayoutCase{"IconCentredWithoutText", 2005, "", {10, 0, 40, 30}, 0, {20, 5, 20, 20}, nullptr, nullptr},
-        LayoutCase{"IconAndTextAt36", 2005, "官网", {100, 0, 60, 36}, 0, {108, 8, 20, 20},
-                   [](CPoint, const CRect&) { return 131; }, [](CPoint, const CRect& b) { return b.Right() - 131; }},
-        LayoutCase{"PressedTextMovesOnePixel", 2005, "官网", {100, 0, 60, 36}, ItemState::kSelected, {108, 8, 20, 20},
-                   [](CPoint, const CRect&) { return 131; }, [](CPoint, const CRect& b) { return b.Right() - 131; }},
+        LayoutCase{"IconCentredWithoutText", 2005, "", {10, 0, 40, 30}, 0, {20, 5, 20, 20}, {}},
+        // The caption 3 pixels right of the icon, to the button's right edge,
+        // centred in height.
+        LayoutCase{"IconAndTextAt36", 2005, "官网", {100, 0, 60, 36}, 0, {108, 8, 20, 20}, {131, 9, 29, 18}},
+        LayoutCase{"PressedTextMovesOnePixel", 2005, "官网", {100, 0, 60, 36}, ItemState::kSelected,
+                   {108, 8, 20, 20}, {132, 10, 29, 18}},
         // Taller than the button: drawn at the button's height, centred.
-        LayoutCase{"TallIcon", 3000, "", {0, 0, 100, 30}, 0, {35, 0, 30, 30}, nullptr, nullptr},
+        LayoutCase{"TallIcon", 3000, "", {0, 0, 100, 30}, 0, {35, 0, 30, 30}, {}},
         // Only wider: scaled to the height all the same (159 × 30 at 20 high).
-        LayoutCase{"WideIcon", 1020, "", {0, 0, 100, 20}, 0, {-3, 0, 106, 20}, nullptr, nullptr},
-        LayoutCase{"TextCentred", 0, "刷新", {0, 0, 200, 30}, 0, {},
-                   [](CPoint t, const CRect&) { return 100 - t.x / 2; }, [](CPoint t, const CRect&) { return t.x; }},
+        LayoutCase{"WideIcon", 1020, "", {0, 0, 100, 20}, 0, {-3, 0, 106, 20}, {}},
+        LayoutCase{"TextCentred", 0, "刷新", {0, 0, 200, 30}, 0, {}, {88, 6, 24, 18}},
         // Wider than the button: from the left edge, cut to the button.
-        LayoutCase{"TextTooWide", 0, "隐藏游戏(ALT+Q)", {5, 0, 30, 30}, 0, {},
-                   [](CPoint, const CRect&) { return 5; }, [](CPoint, const CRect&) { return 30; }}),
+        LayoutCase{"TextTooWide", 0, "隐藏游戏(ALT+Q)", {5, 0, 30, 30}, 0, {}, {5, 6, 30, 18}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A tab: 150 wide with 10 pixels of padding on the left and its close
-// button's room (20 pixels) on the right.
-TEST(MagicButtonTest, ACaptionThatDoesNotFitKeepsClearOfTheInsets) {
+// button's room (20 pixels) on the right; its caption stays between 170 and
+// 290.
+struct TabCaptionCase {
+  const char* name;
+  const char* text;
+  CRect expected;
+  friend void PrintTo(const TabCaptionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TabCaptionTest : public testing::TestWithParam<TabCaptionCase> {};
+
+TEST_P(TabCaptionTest, KeepsClearOfTheInsets) {
   const SkinText::CFont font = SkinText::MakeFont(kFont);
   CMagicButton tab;
   tab.m_textInsetLeft = 10;
   tab.m_textInsetRight = 20;
-  const CRect rect{160, 28, 150, 32};
-  tab.m_strText = "一个非常非常长的游戏标题名字一个非常非常长的游戏标题";
-  ASSERT_GT(TextSize(tab.m_strText.c_str()).x, 150);
-  CMagicButton::CLayout layout = tab.LayOut(rect, 0, font.get());
-  EXPECT_EQ(layout.text.x, 170);
-  EXPECT_EQ(layout.text.width, 120);
-
-  // Short enough to stand centred clear of both: centred on the whole tab.
-  tab.m_strText = "贪吃蛇";
-  layout = tab.LayOut(rect, 0, font.get());
-  EXPECT_EQ(layout.text.x, 235 - TextSize("贪吃蛇").x / 2);
-  EXPECT_EQ(layout.text.width, TextSize("贪吃蛇").x);
-
-  // Fitting between the insets only off centre: moved left, clear of the
-  // close button.
-  tab.m_strText = "打砖块打砖块打砖块打";
-  const int width = TextSize(tab.m_strText.c_str()).x;
-  ASSERT_GT(235 + width / 2, 290);
-  ASSERT_LE(width, 120);
-  layout = tab.LayOut(rect, 0, font.get());
-  EXPECT_EQ(layout.text.x, 290 - width);
+  tab.m_strText = GetParam().text;
+  EXPECT_EQ(tab.LayOut(CRect{160, 28, 150, 32}, 0, font.get()).text, GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, TabCaptionTest,
+    testing::Values(
+        // 312 pixels: from the left inset, cut at the right one.
+        TabCaptionCase{"TooLong", "一个非常非常长的游戏标题名字一个非常非常长的游戏标题", {170, 35, 120, 18}},
+        // 36 pixels: centred on the whole tab.
+        TabCaptionCase{"Short", "贪吃蛇", {217, 35, 36, 18}},
+        // 115 pixels: centred it would reach 293, so it moves left, clear of
+        // the close button.
+        TabCaptionCase{"FitsOnlyOffCentre", "打砖块打砖块打砖块1", {175, 35, 115, 18}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MagicButtonTest, TextColourLookupNeverFallsThroughAStoredColour) {
   CMagicButton button;
@@ -157,6 +144,15 @@ TEST(MagicButtonTest, TextColourLookupNeverFallsThroughAStoredColour) {
   EXPECT_EQ(StateOf(ItemState::kChecked | ItemState::kSelected | ItemState::kHotLight), Checked);
   EXPECT_EQ(StateOf(ItemState::kDisabled | ItemState::kChecked), Disabled);
   EXPECT_EQ(StateOf(ItemState::kSelected | ItemState::kHotLight), Pressed);
+}
+
+TEST(MagicButtonTest, AReaderHearsTheCaptionAsShownUnlessTheButtonIsNamed) {
+  CMagicButton button;
+  button.m_strText = "&Save && close";
+  EXPECT_EQ(button.AccessibleName(), "Save & close");
+  EXPECT_EQ(button.m_accRole, AccessibleRole::PushButton);
+  button.m_accName = "保存";
+  EXPECT_EQ(button.AccessibleName(), "保存");
 }
 
 TEST(MagicButtonTest, BindTakesOverTheTemplateControl) {

@@ -14,7 +14,10 @@ namespace {
 
 class CTestBar : public COwnerDrawDialog {
  public:
-  std::vector<int> commands;
+  // Where the commands go; a log of the bar's own unless given one that
+  // outlives it.
+  explicit CTestBar(std::vector<int>* log = nullptr) : commands(log ? *log : m_ownLog) {}
+  std::vector<int>& commands;
   CMagicButton* Add(int id, CRect rect) {
     CMagicButton* button = NewButton();
     button->m_id = id;
@@ -25,6 +28,9 @@ class CTestBar : public COwnerDrawDialog {
 
  protected:
   void OnCommand(int id) override { commands.push_back(id); }
+
+ private:
+  std::vector<int> m_ownLog;
 };
 
 // Two buttons side by side; a gap between them.
@@ -37,7 +43,7 @@ class OwnerDrawDialogTest : public testing::Test {
   }
   // The commands queued so far, once the main loop has run them.
   std::vector<int> Commands() {
-    RunFor(20);
+    RunPending();
     return m_bar.commands;
   }
 
@@ -142,13 +148,28 @@ TEST_F(OwnerDrawDialogTest, RemovingAButtonForgetsItsMarks) {
 }
 
 TEST_F(OwnerDrawDialogTest, ACommandQueuedByABarThatIsGoneIsDropped) {
-  auto bar = std::make_unique<CTestBar>();
+  std::vector<int> log;
+  auto bar = std::make_unique<CTestBar>(&log);
   bar->Create(CDialogTemplate{1, 100, 30, "Sans 9", {}}, nullptr);
   bar->Add(7, CRect{0, 0, 10, 10});
   bar->OnLButtonDown(CPoint{1, 1});
   bar->OnLButtonUp(CPoint{1, 1});
+  // Queued behind the gone bar's: a click on a bar that stays.
+  m_bar.OnLButtonDown(kOnA);
+  m_bar.OnLButtonUp(kOnA);
   bar.reset();
-  RunFor(20);  // Would crash on a dangling bar.
+  EXPECT_EQ(Commands(), std::vector<int>{1});
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(OwnerDrawDialogTest, AClickWithoutTheMouseIsQueuedAsTheMousesIs) {
+  EXPECT_TRUE(m_bar.ClickButton(*m_b));
+  EXPECT_TRUE(m_bar.commands.empty());
+  EXPECT_EQ(Commands(), std::vector<int>{2});
+  // A button taken off the bar is no longer clicked.
+  m_bar.RemoveButton(m_a);
+  EXPECT_FALSE(m_bar.ClickButton(*m_a));
+  EXPECT_EQ(Commands(), std::vector<int>{2});
 }
 
 // A bar with no background picture fills with the face colour, then draws

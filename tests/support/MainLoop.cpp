@@ -17,6 +17,11 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
   return true;
 }
 
+void RunPending() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
 void RunFor(int milliseconds) {
   const gint64 deadline = g_get_monotonic_time() + gint64(milliseconds) * 1000;
   RunUntil([deadline] { return g_get_monotonic_time() > deadline; }, milliseconds + 1000);

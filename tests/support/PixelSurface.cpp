@@ -6,6 +6,15 @@ CPixelSurface::CPixelSurface(int width, int height)
       m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       m_cr(cairo_create(m_surface)) {}
 
+CPixelSurface::CPixelSurface(int width, int height, int deviceScale)
+    : m_width(width * deviceScale),
+      m_height(height * deviceScale),
+      m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height)) {
+  // Before the context is made, so it paints in logical pixels.
+  cairo_surface_set_device_scale(m_surface, deviceScale, deviceScale);
+  m_cr = cairo_create(m_surface);
+}
+
 CPixelSurface::CPixelSurface(const char* pngPath)
     : m_surface(cairo_image_surface_create_from_png(pngPath)), m_cr(cairo_create(m_surface)) {
   const bool ok = cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS;

@@ -9,6 +9,10 @@
 class CPixelSurface {
  public:
   CPixelSurface(int width, int height);
+  // A surface of width × height logical pixels, each deviceScale ×
+  // deviceScale pixels of its own, as a screen of that scale is; Width,
+  // Height and At count its own pixels.
+  CPixelSurface(int width, int height, int deviceScale);
   // A PNG file's pixels; a 0 × 0 surface when it cannot be read.
   explicit CPixelSurface(const char* pngPath);
   ~CPixelSurface();
