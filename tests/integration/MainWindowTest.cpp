@@ -88,8 +88,8 @@ TEST_F(MainWindowTest, FullScreenTakesTheWorkAreaAndGivesTheRectangleBack) {
   EXPECT_FALSE(m_dlg->CaptionBar().IsMaximised());
   ASSERT_TRUE(WaitForWindowRect(first)) << WindowRect(m_dlg->GetWindow());
   EXPECT_TRUE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
-  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 644; }));
-  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{2, 62, 1024, 644}));
+  EXPECT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)) == CRect{2, 62, 1024, 644}; }))
+      << Allocation(m_dlg->PageWindow(0));
 }
 
 TEST_F(MainWindowTest, LeavingFullScreenKeepsAMaximisedWindowMaximised) {
