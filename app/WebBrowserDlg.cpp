@@ -17,7 +17,6 @@
 #include "MessageBox.h"
 #include "ModalLoop.h"
 #include "PrivateIni.h"
-#include "ProcessClock.h"
 #include "Resources.h"
 #include "Screen.h"
 #include "ToolbarDialog.h"
@@ -319,10 +318,6 @@ void CWebBrowserDlg::SetPageTitle(CBrowserDialogBase* page, const std::string& t
   const int index = m_tabs.FindPage(page);
   if (index < 0) return;
   m_tabs.SetTabText(m_tabs.At(index).key, title);
-  // For the benchmarks (G_MESSAGES_DEBUG=Orvane-Bench): when each tab's
-  // title became known.
-  g_log("Orvane-Bench", G_LOG_LEVEL_DEBUG, "title tab=%d age-ms=%" G_GINT64_FORMAT " text=%s", index,
-        static_cast<gint64>(ProcessAgeMs()), title.c_str());
 }
 
 void CWebBrowserDlg::OnUserLogin(const std::optional<std::string>& userId,
@@ -362,11 +357,9 @@ void CWebBrowserDlg::OpenGame(const std::string& key) {
   if (const int existing = m_tabs.Find(key); existing >= 0) {
     const int old = m_tabs.GetCurrentTab();
     if (old == existing) return;
-    const gint64 start = g_get_monotonic_time();
     m_tabs.SelectTab(key);
     ShowPage(existing);
     HidePage(old);
-    g_log("Orvane-Bench", G_LOG_LEVEL_DEBUG, "tab-switch us=%" G_GINT64_FORMAT, g_get_monotonic_time() - start);
     return;
   }
   if (!CWebContext::IsPageAddress(key)) {
