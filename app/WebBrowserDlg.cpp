@@ -117,6 +117,16 @@ bool CWebBrowserDlg::OnInitDialog() {
   const CRect client{0, 0, first.width - 2 * border, first.height - 2 * border};
   const MainWindowLayout::CAreas areas = MainWindowLayout::Compute(client, false);
 
+  // The home page starts loading first, so that the engine starts its
+  // processes while the bars are built and drawn.
+  auto home = std::make_unique<CHomePage>(m_webContext, m_options.homeUrl);
+  CHomePage* homePage = home.get();
+  homePage->m_pMainDlg = this;
+  m_tabs.AddTab({}, false, std::move(home), homePage);
+  homePage->Create(m_client);
+  ChildArea::Place(m_client, homePage->GetWidget(), areas.pages);
+  gtk_widget_show(homePage->GetWidget());
+
   m_captionBar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), m_client);
   m_captionBar.SetPlacement(std::make_unique<CReportingPlacement>(m_captionBar.GetWidget(), [this](const CRect& rect) {
     if (!gtk_widget_get_visible(m_window.get())) m_hiddenRect = rect;
@@ -129,13 +139,7 @@ bool CWebBrowserDlg::OnInitDialog() {
   gtk_widget_show(m_bottomBar.GetWidget());
 
   m_tabs.SetObserver([this] { m_captionBar.OnTabsChanged(); });
-  auto home = std::make_unique<CHomePage>(m_webContext, m_options.homeUrl);
-  CHomePage* homePage = home.get();
-  homePage->m_pMainDlg = this;
-  m_tabs.AddTab({}, false, std::move(home), homePage);
-  homePage->Create(m_client);
-  ChildArea::Place(m_client, homePage->GetWidget(), areas.pages);
-  gtk_widget_show(homePage->GetWidget());
+  m_captionBar.OnTabsChanged();
 
   // Nobody is logged in yet: the caption bar starts with that picture.
   m_avatar = std::make_unique<CUserAvatar>(
