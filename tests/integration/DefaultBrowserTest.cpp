@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <ostream>
+#include <set>
 
 #include "DefaultBrowser.h"
 #include "MainLoop.h"
@@ -62,12 +63,34 @@ struct BrokenCase {
 
 class MissingBrowserTest : public testing::TestWithParam<BrokenCase> {};
 
+// Browsers installed on the machine take no part: the user's associations
+// remove every handler of web addresses that the system's desktop entries
+// offer.
+std::string WithoutInstalledBrowsers() {
+  std::set<std::string> installed;
+  for (const char* const* dir = g_get_system_data_dirs(); *dir; ++dir) {
+    GKeyFile* cache = g_key_file_new();
+    const std::string path = std::string(*dir) + "/applications/mimeinfo.cache";
+    if (g_key_file_load_from_file(cache, path.c_str(), G_KEY_FILE_NONE, nullptr)) {
+      for (const char* type : {"x-scheme-handler/http", "x-scheme-handler/https"}) {
+        char** ids = g_key_file_get_string_list(cache, "MIME Cache", type, nullptr, nullptr);
+        for (char** id = ids; id && *id; ++id) installed.insert(*id);
+        g_strfreev(ids);
+      }
+    }
+    g_key_file_free(cache);
+  }
+  std::string removed;
+  for (const std::string& id : installed) removed += id + ";";
+  return "[Removed Associations]\nx-scheme-handler/http=" + removed + "\nx-scheme-handler/https=" + removed + "\n";
+}
+
 TEST_P(MissingBrowserTest, TheUserIsToldTheAddressCouldNotBeOpened) {
   // Set before anything in this process asks who the browser is.
   const std::string applications = std::string(g_get_user_data_dir()) + "/applications";
   const std::string entry = applications + "/orvane-test-browser.desktop";
   g_remove(entry.c_str());
-  g_remove((std::string(g_get_user_config_dir()) + "/mimeapps.list").c_str());
+  WriteFile(std::string(g_get_user_config_dir()) + "/mimeapps.list", WithoutInstalledBrowsers());
   if (GetParam().desktopEntry) WriteFile(entry, GetParam().desktopEntry);
 
   COwnedWidget window(gtk_window_new(GTK_WINDOW_TOPLEVEL));
