@@ -17,7 +17,6 @@
 #include "MessageBox.h"
 #include "ModalLoop.h"
 #include "PrivateIni.h"
-#include "ProcessClock.h"
 #include "Resources.h"
 #include "Screen.h"
 #include "ToolbarDialog.h"
@@ -118,6 +117,16 @@ bool CWebBrowserDlg::OnInitDialog() {
   const CRect client{0, 0, first.width - 2 * border, first.height - 2 * border};
   const MainWindowLayout::CAreas areas = MainWindowLayout::Compute(client, false);
 
+  // The home page starts loading first, so that the engine starts its
+  // processes while the bars are built and drawn.
+  auto home = std::make_unique<CHomePage>(m_webContext, m_options.homeUrl);
+  CHomePage* homePage = home.get();
+  homePage->m_pMainDlg = this;
+  m_tabs.AddTab({}, false, std::move(home), homePage);
+  homePage->Create(m_client);
+  ChildArea::Place(m_client, homePage->GetWidget(), areas.pages);
+  gtk_widget_show(homePage->GetWidget());
+
   m_captionBar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), m_client);
   m_captionBar.SetPlacement(std::make_unique<CReportingPlacement>(m_captionBar.GetWidget(), [this](const CRect& rect) {
     if (!gtk_widget_get_visible(m_window.get())) m_hiddenRect = rect;
@@ -130,13 +139,7 @@ bool CWebBrowserDlg::OnInitDialog() {
   gtk_widget_show(m_bottomBar.GetWidget());
 
   m_tabs.SetObserver([this] { m_captionBar.OnTabsChanged(); });
-  auto home = std::make_unique<CHomePage>(m_webContext, m_options.homeUrl);
-  CHomePage* homePage = home.get();
-  homePage->m_pMainDlg = this;
-  m_tabs.AddTab({}, false, std::move(home), homePage);
-  homePage->Create(m_client);
-  ChildArea::Place(m_client, homePage->GetWidget(), areas.pages);
-  gtk_widget_show(homePage->GetWidget());
+  m_captionBar.OnTabsChanged();
 
   // Nobody is logged in yet: the caption bar starts with that picture.
   m_avatar = std::make_unique<CUserAvatar>(
@@ -320,10 +323,6 @@ void CWebBrowserDlg::SetPageTitle(CBrowserDialogBase* page, const std::string& t
   const int index = m_tabs.FindPage(page);
   if (index < 0) return;
   m_tabs.SetTabText(m_tabs.At(index).key, title);
-  // For the benchmarks (G_MESSAGES_DEBUG=Orvane-Bench): when each tab's
-  // title became known.
-  g_log("Orvane-Bench", G_LOG_LEVEL_DEBUG, "title tab=%d age-ms=%" G_GINT64_FORMAT " text=%s", index,
-        static_cast<gint64>(ProcessAgeMs()), title.c_str());
 }
 
 void CWebBrowserDlg::OnUserLogin(const std::optional<std::string>& userId,
@@ -360,11 +359,9 @@ void CWebBrowserDlg::OpenGame(const std::string& key) {
   if (const int existing = m_tabs.Find(key); existing >= 0) {
     const int old = m_tabs.GetCurrentTab();
     if (old == existing) return;
-    const gint64 start = g_get_monotonic_time();
     m_tabs.SelectTab(key);
     ShowPage(existing);
     HidePage(old);
-    g_log("Orvane-Bench", G_LOG_LEVEL_DEBUG, "tab-switch us=%" G_GINT64_FORMAT, g_get_monotonic_time() - start);
     return;
   }
   if (!CWebContext::IsPageAddress(key)) {

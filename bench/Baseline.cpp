@@ -1,29 +1,13 @@
 // The floor the benchmarks compare Orvane with: one window with web views
-// and nothing else, loading the same pages with the same web data settings.
+// and nothing else, loading the same pages with the same web data settings,
+// the first page shown and the others behind it.
 //   orvane-bench-baseline URL [URL...]
-// Each view's first title is logged to stderr with the process's age:
-//   title view=N age-ms=M text=T
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <string>
-#include <vector>
-
-#include "ProcessClock.h"
-
-namespace {
-
-void OnTitle(WebKitWebView* view, GParamSpec*, gpointer index) {
-  const char* title = webkit_web_view_get_title(view);
-  if (!title || !*title || g_object_get_data(G_OBJECT(view), "seen")) return;
-  g_object_set_data(G_OBJECT(view), "seen", GINT_TO_POINTER(1));
-  std::fprintf(stderr, "title view=%d age-ms=%lld text=%s\n", GPOINTER_TO_INT(index),
-               static_cast<long long>(ProcessAgeMs()), title);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   g_setenv("GDK_BACKEND", "x11", TRUE);
@@ -50,7 +34,6 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), stack);
   for (int i = 1; i < argc; ++i) {
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
-    g_signal_connect(view, "notify::title", G_CALLBACK(OnTitle), GINT_TO_POINTER(i - 1));
     gtk_stack_add_named(GTK_STACK(stack), view, std::to_string(i).c_str());
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[i]);
   }

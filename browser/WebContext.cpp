@@ -76,12 +76,15 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
   webkit_settings_set_javascript_can_open_windows_automatically(m_settings.get(), FALSE);
   webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(m_settings.get(), FALSE);
-  // Composited pages are shown from buffers the engine paints upside down
-  // and turns over when drawing: a part of a page that a menu or a dialog
-  // uncovers is drawn from the mirrored rows and stays unpainted until the
-  // page itself changes. Uncomposited pages are drawn from a copy kept the
-  // right way up, so every uncovered part shows the page again.
-  webkit_settings_set_hardware_acceleration_policy(m_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // Uncomposited where OpenGL would draw in software, where compositing
+  // costs every page's process much memory and time. Where a GPU draws, the
+  // engine's default, composited, stands; this engine version then shows
+  // pages from buffers it paints upside down and turns over when drawing,
+  // so a part of a page that a menu or a dialog uncovers can be drawn from
+  // the mirrored rows until the page itself changes. Uncomposited pages are
+  // drawn from a copy kept the right way up.
+  m_compositing = std::make_unique<CCompositingPolicy>(
+      m_settings.get(), CCompositingPolicy::ForcedBy(g_getenv(CCompositingPolicy::kVariable)));
 }
 
 void CWebContext::Sandbox() {

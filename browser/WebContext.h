@@ -2,8 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
+#include "CompositingPolicy.h"
 #include "GObjectRef.h"
 #include "GameAddress.h"
 #include "TrustedOrigins.h"
@@ -50,4 +52,5 @@ class CWebContext {
   CGObjectRef<WebKitWebsiteDataManager> m_dataManager;
   CGObjectRef<WebKitWebContext> m_context;
   CGObjectRef<WebKitSettings> m_settings;
+  std::unique_ptr<CCompositingPolicy> m_compositing;
 };

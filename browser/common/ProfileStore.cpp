@@ -8,6 +8,10 @@
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+// Log pages past which the log is copied back into the database: in the
+// background, or by the write itself once the background falls far behind.
+constexpr int kCheckpointPages = 1000;
+constexpr int kInlineCheckpointPages = 16000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS profile_value ("
@@ -55,7 +59,7 @@ std::string CProfileStore::DefaultPath() {
   return folder + "/profile.sqlite";
 }
 
-CProfileStore::CProfileStore(std::string path) : m_path(std::move(path)) {}
+CProfileStore::CProfileStore(std::string path) : m_path(std::move(path)), m_checkpointer(m_path) {}
 
 CProfileStore::~CProfileStore() { Close(); }
 
@@ -123,10 +127,14 @@ bool CProfileStore::OpenConnection(Mode mode, std::string* reason) {
   if (mode == Mode::Write) {
     // Write-ahead logging lets readers and writers of several processes
     // work at once; a commit is durable against a killed process without
-    // syncing the disk on every write.
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
+    // syncing the disk on every write. Small pages (of a new database) make
+    // each commit's log entry small; the log's file is cut back after a
+    // burst of writes.
+    for (const char* sql : {"PRAGMA page_size=1024", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                            "PRAGMA journal_size_limit=1048576", kSchema}) {
       if (result == SQLITE_OK) result = ExecPatiently(m_db, sql);
     }
+    if (result == SQLITE_OK) sqlite3_wal_hook(m_db, OnCommitted, this);
     if (result == SQLITE_OK) result = sqlite3_prepare_v2(m_db, kWrite, -1, &m_write, nullptr);
   }
   if (result == SQLITE_OK) result = sqlite3_prepare_v2(m_db, kRead, -1, &m_read, nullptr);
@@ -134,6 +142,22 @@ bool CProfileStore::OpenConnection(Mode mode, std::string* reason) {
   if (reason) *reason = !error.empty() ? error : m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(result);
   Close();
   return false;
+}
+
+int CProfileStore::OnCommitted(void* data, sqlite3* db, const char* database, int logPages) {
+  auto* self = static_cast<CProfileStore*>(data);
+  self->m_checkpointer.Committed();
+  if (logPages >= kInlineCheckpointPages) {
+    sqlite3_wal_checkpoint_v2(db, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    self->m_checkpointedAt = 0;
+    return SQLITE_OK;
+  }
+  // Once per kCheckpointPages of log: a page that writes without a pause
+  // keeps the log from starting over, and every checkpoint syncs the disk.
+  const int level = logPages / kCheckpointPages;
+  if (level > self->m_checkpointedAt) self->m_checkpointer.Request();
+  self->m_checkpointedAt = level;
+  return SQLITE_OK;
 }
 
 bool CProfileStore::Write(const std::string& section, const std::string& name, Kind kind, int32_t number,

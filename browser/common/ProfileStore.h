@@ -6,13 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "WalCheckpointer.h"
+
 // The per-user profile: named integer and string values in sections, kept in
 // an SQLite database that the program and every web process read and write
 // at once. Names keep the case they were first written with but compare
 // without regard to case; integers and strings are kept apart (a value has
 // the kind of its last write). Every write is committed before it returns,
 // so a reader in any process sees it at once, and a process killed at any
-// moment loses no write that had returned.
+// moment loses no write that had returned. The log of commits is copied
+// back into the database on a thread of its own, so a write does not wait
+// for the disk to be synced; only a log grown far past that (a page that
+// writes faster than the disk syncs) is copied back by the write itself.
 //
 // The database is opened on first use. A database that cannot be opened is
 // tried again at the next call; one whose folder cannot be written is opened
@@ -58,6 +63,7 @@ class CProfileStore {
              const std::string& text, std::string* reason);
   // Reads the row of name into m_read; false when there is none.
   bool Find(const std::string& section, const std::string& name, Kind kind);
+  static int OnCommitted(void* self, sqlite3* db, const char* database, int logPages);
   void Failed(const char* what, const std::string& reason);
   void Succeeded();
 
@@ -66,4 +72,7 @@ class CProfileStore {
   sqlite3_stmt* m_write = nullptr;  // Null on a connection opened for reading.
   sqlite3_stmt* m_read = nullptr;
   bool m_failing = false;  // A failure was logged, and no write has worked since.
+  CWalCheckpointer m_checkpointer;
+  // The log's size, in kCheckpointPages, when a checkpoint was last asked for.
+  int m_checkpointedAt = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "ButtonState.h"
 #include "ImageContainer.h"
+#include "Resources.h"
 #include "PixelSurface.h"
 #include "TempDir.h"
 
@@ -98,6 +99,75 @@ TEST(SkinImageTest, UndecodableBytesGiveAnImageThatDrawsNothing) {
   int x, y, r, b;
   target.Ink(&x, &y, &r, &b);
   EXPECT_EQ(x, -1);
+}
+
+// The bytes of a resource of the bundle.
+std::vector<unsigned char> ResourceBytes(const std::string& path) {
+  GBytes* bytes = Resources::Lookup(path);
+  if (!bytes) return {};
+  const auto* data = static_cast<const unsigned char*>(g_bytes_get_data(bytes, nullptr));
+  std::vector<unsigned char> copy(data, data + g_bytes_get_size(bytes));
+  g_bytes_unref(bytes);
+  return copy;
+}
+
+TEST(SkinImageTest, EachPictureIsDecodedWhenFirstDrawnAtItsScale) {
+  const std::vector<unsigned char> normal = ResourceBytes("/orvane/skin/1011.png");
+  const std::vector<unsigned char> twice = ResourceBytes("/orvane/skin/1011@2x.png");
+  ASSERT_FALSE(normal.empty());
+  ASSERT_FALSE(twice.empty());
+  auto load = [&] { return CSkinImage::FromPng(normal.data(), normal.size(), twice.data(), twice.size()); };
+
+  // The size comes before any decoding.
+  const auto plain = load();
+  ASSERT_TRUE(plain->HasPicture());
+  EXPECT_EQ(plain->Width(), 20u);
+  EXPECT_EQ(plain->Height(), 20u);
+  EXPECT_FALSE(plain->Picture()->IsDecoded());
+  ASSERT_NE(plain->DoubleSize(), nullptr);
+  EXPECT_FALSE(plain->DoubleSize()->IsDecoded());
+  CPixelSurface one(20, 20);
+  plain->Draw(one.Cr(), CRect{0, 0, 20, 20}, CRect{0, 0, 20, 20});
+  EXPECT_TRUE(plain->Picture()->IsDecoded());
+  EXPECT_FALSE(plain->DoubleSize()->IsDecoded());
+
+  // On a screen of scale 2, only the double-size picture, drawn pixel for
+  // pixel.
+  const auto sharp = load();
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  cairo_surface_set_device_scale(target, 2, 2);
+  cairo_t* cr = cairo_create(target);
+  sharp->Draw(cr, CRect{0, 0, 20, 20}, CRect{0, 0, 20, 20});
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  EXPECT_FALSE(sharp->Picture()->IsDecoded());
+  ASSERT_TRUE(sharp->DoubleSize()->IsDecoded());
+  cairo_surface_t* picture = sharp->DoubleSize()->Surface();
+  int differing = 0;
+  for (int y = 0; y < 40; ++y) {
+    const auto* drawn = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(target) +
+                                                          y * cairo_image_surface_get_stride(target));
+    const auto* wanted = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture) +
+                                                           y * cairo_image_surface_get_stride(picture));
+    for (int x = 0; x < 40; ++x) differing += drawn[x] != wanted[x];
+  }
+  EXPECT_EQ(differing, 0);
+  cairo_surface_destroy(target);
+}
+
+TEST(SkinImageTest, ImagesOfOneResourceShareTheirPictures) {
+  const auto first = LoadPngResource(1009);
+  const auto second = LoadPngResource(1009 + 0x10000);
+  const auto other = LoadPngResource(1010);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(first->Picture(), second->Picture());
+  EXPECT_EQ(first->DoubleSize(), second->DoubleSize());
+  EXPECT_NE(first->Picture(), other->Picture());
+  CPixelSurface target(20, 20);
+  first->Draw(target.Cr(), CRect{0, 0, 20, 20}, CRect{0, 0, 20, 20});
+  EXPECT_TRUE(second->Picture()->IsDecoded());
 }
 
 // A 3 × 2 picture with a red, a green and a blue column.

@@ -239,6 +239,43 @@ TEST_F(ProfileStoreTest, AReaderSeesAnotherProcessesWriteAtOnce) {
   EXPECT_EQ(reader.GetString("Default", "shared", ""), "from the writer");
 }
 
+// The integer name holds in the database file itself, read as the file is,
+// without the write-ahead log; nothing when the file does not hold it yet.
+std::optional<int> InDatabaseFile(const std::string& path, const std::string& name) {
+  sqlite3* db = nullptr;
+  std::optional<int> value;
+  if (sqlite3_open_v2(("file:" + path + "?immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                      nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT int_value FROM profile_value WHERE name_key = '" + name + "'").c_str(), -1,
+                           &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+      value = sqlite3_column_int(query, 0);
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(ProfileStoreTest, ALongRunOfWritesReachesTheDatabaseFileWhileTheStoreStaysOpen) {
+  CProfileStore store(Path());
+  constexpr int kWrites = 3000;
+  for (int i = 1; i <= kWrites; ++i) ASSERT_TRUE(store.WriteInt("Default", "n", i));
+  // Copied back from the log in the background once the writes pause,
+  // without another write or a close.
+  std::optional<int> copied;
+  for (int tries = 0; tries < 200 && (copied = InDatabaseFile(Path(), "n")) != kWrites; ++tries) g_usleep(50 * 1000);
+  EXPECT_EQ(copied, kWrites) << "the log was not copied back into the database file";
+  EXPECT_EQ(store.GetInt("Default", "n", 0), kWrites);
+
+  // The log does not keep the size of the burst.
+  for (int i = 1; i <= 200; ++i) ASSERT_TRUE(store.WriteInt("Default", "m", i));
+  GStatBuf log;
+  ASSERT_EQ(g_stat((Path() + "-wal").c_str(), &log), 0);
+  EXPECT_LE(log.st_size, 2 * 1024 * 1024) << "the log was not cut back";
+}
+
 TEST_F(ProfileStoreTest, AProcessKilledWhileWritingLeavesEveryReturnedWrite) {
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
