@@ -5,9 +5,11 @@
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
+#include <map>
 #include <ostream>
 
 #include "DefaultBrowser.h"
+#include "GLibPtr.h"
 #include "MainLoop.h"
 #include "MessageBoxAnswerer.h"
 #include "OwnedWidget.h"
@@ -62,12 +64,41 @@ struct BrokenCase {
 
 class MissingBrowserTest : public testing::TestWithParam<BrokenCase> {};
 
+// The desktop entries of this machine that open web addresses, as the
+// "Removed Associations" group of a mimeapps.list: with it, the test's user
+// has no browser but the test's own, whatever the machine has installed.
+std::string WithoutInstalledBrowsers() {
+  std::map<std::string, std::string> removed;
+  for (const char* const* dir = g_get_system_data_dirs(); *dir; ++dir) {
+    const std::string applications = std::string(*dir) + "/applications";
+    GDir* folder = g_dir_open(applications.c_str(), 0, nullptr);
+    while (const char* name = folder ? g_dir_read_name(folder) : nullptr) {
+      GKeyFile* entry = g_key_file_new();
+      CGStrvPtr types;
+      if (g_str_has_suffix(name, ".desktop") &&
+          g_key_file_load_from_file(entry, (applications + "/" + name).c_str(), G_KEY_FILE_NONE, nullptr)) {
+        types.reset(g_key_file_get_string_list(entry, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_MIME_TYPE,
+                                               nullptr, nullptr));
+      }
+      g_key_file_free(entry);
+      for (char** type = types.get(); type && *type; ++type) {
+        if (g_str_has_prefix(*type, "x-scheme-handler/http")) removed[*type] += std::string(name) + ";";
+      }
+    }
+    if (folder) g_dir_close(folder);
+  }
+  // One line a type: a key given twice keeps only its last value.
+  std::string list = "[Removed Associations]\n";
+  for (const auto& [type, names] : removed) list += type + "=" + names + "\n";
+  return list;
+}
+
 TEST_P(MissingBrowserTest, TheUserIsToldTheAddressCouldNotBeOpened) {
   // Set before anything in this process asks who the browser is.
   const std::string applications = std::string(g_get_user_data_dir()) + "/applications";
   const std::string entry = applications + "/orvane-test-browser.desktop";
   g_remove(entry.c_str());
-  g_remove((std::string(g_get_user_config_dir()) + "/mimeapps.list").c_str());
+  WriteFile(std::string(g_get_user_config_dir()) + "/mimeapps.list", WithoutInstalledBrowsers());
   if (GetParam().desktopEntry) WriteFile(entry, GetParam().desktopEntry);
 
   COwnedWidget window(gtk_window_new(GTK_WINDOW_TOPLEVEL));
