@@ -15,6 +15,7 @@
 #include "BuildConfig.h"
 #include "DialogTemplates.h"
 #include "PixelSurface.h"
+#include "PointerGrab.h"
 #include "SkinText.h"
 #include "StatusNotifierWatcher.h"
 #include "MainLoop.h"
@@ -179,6 +180,31 @@ class ProgramTest : public testing::Test {
   static void XdoTool(std::vector<std::string> args, const std::string& display = "") {
     args.insert(args.begin(), "xdotool");
     RunCommand(args, DisplayEnv(display));
+  }
+
+  // A drag with the left button from a point of the screen through others,
+  // the last one its end, that should give the window the geometry
+  // expected. The window manager takes a move or resize over only once the
+  // program has handed it the press, and moves made before are lost: the
+  // pointer goes through the points again until the window follows. The
+  // button is let go then, and the drag is over once the window manager
+  // has let go of the pointer.
+  bool Drag(const std::string& window, CPoint from, const std::vector<CPoint>& through,
+            const CWindowGeometry& expected, const std::string& display) {
+    auto at = [](int n) { return std::to_string(n); };
+    auto reached = [&] {
+      const CWindowGeometry g = Geometry(window, display);
+      return g.x == expected.x && g.y == expected.y && g.width == expected.width && g.height == expected.height;
+    };
+    XdoTool({"mousemove", at(from.x), at(from.y), "mousedown", "1"}, display);
+    bool followed = false;
+    for (int attempt = 0; attempt < 20 && !followed; ++attempt) {
+      for (const CPoint& point : through) XdoTool({"mousemove", at(point.x), at(point.y)}, display);
+      followed = RunUntil(reached, 500);
+    }
+    XdoTool({"mouseup", "1"}, display);
+    const bool released = RunUntil([&] { return !PointerGrabbedElsewhere(display); });
+    return followed && released;
   }
 
   // A click as a hand makes it: the pointer comes to rest, the button is
@@ -459,11 +485,16 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
   auto& program = run.program;
   auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args), display); };
   auto at = [](int n) { return std::to_string(n); };
-  // The window manager ends a move or resize on the release; until it has,
-  // it holds the pointer.
-  auto release = [&] {
-    xdotool({"mouseup", "1"});
-    RunFor(300);
+  // The points of a drag from a point, in equal steps.
+  auto steps = [](CPoint from, int count, int dx, int dy) {
+    std::vector<CPoint> points;
+    for (int step = 1; step <= count; ++step) points.push_back(CPoint{from.x + dx * step, from.y + dy * step});
+    return points;
+  };
+  auto geometry = [&] {
+    const CWindowGeometry g = Geometry(window, display);
+    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
+           std::to_string(g.height);
   };
 
   // The border, in window coordinates (0, 0)-(1028, 898).
@@ -496,23 +527,15 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
   EXPECT_EQ(px(500, 896), b);
 
   // A drag on the caption bar moves the window.
-  xdotool({"mousemove", at(286 + 600), at(51 + 30), "mousedown", "1"});
-  for (int step = 1; step <= 5; ++step) xdotool({"mousemove", at(286 + 600 + 20 * step), at(51 + 30 + 8 * step)});
-  release();
-  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1028, 898, display))
-      << Geometry(window, display).x << "," << Geometry(window, display).y;
+  const CPoint onCaption{286 + 600, 51 + 30};
+  ASSERT_TRUE(Drag(window, onCaption, steps(onCaption, 5, 20, 8), {386, 91, 1028, 898}, display)) << geometry();
 
   // A drag on the bottom-right border resizes, and not below 1028 × 898.
-  xdotool({"mousemove", at(386 + 1027), at(91 + 897), "mousedown", "1"});
-  for (int step = 1; step <= 5; ++step) xdotool({"mousemove", at(386 + 1027 + 10 * step), at(91 + 897 + step)});
-  release();
-  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1078, 903, display))
-      << Geometry(window, display).width << "x" << Geometry(window, display).height;
-  xdotool({"mousemove", at(386 + 1077), at(91 + 902), "mousedown", "1"});
-  for (int step = 1; step <= 5; ++step) xdotool({"mousemove", at(386 + 1077 - 40 * step), at(91 + 902 - 40 * step)});
-  release();
-  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1028, 898, display))
-      << Geometry(window, display).width << "x" << Geometry(window, display).height;
+  const CPoint corner{386 + 1027, 91 + 897};
+  ASSERT_TRUE(Drag(window, corner, steps(corner, 5, 10, 1), {386, 91, 1078, 903}, display)) << geometry();
+  const CPoint biggerCorner{386 + 1077, 91 + 902};
+  ASSERT_TRUE(Drag(window, biggerCorner, steps(biggerCorner, 5, -40, -40), {386, 91, 1028, 898}, display))
+      << geometry();
 
   // A double press on the caption bar maximises to the work area (the whole
   // screen here: no panels), a second one restores.
