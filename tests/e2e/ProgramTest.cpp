@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -236,6 +237,14 @@ class ProgramTest : public testing::Test {
       sizes.push_back(std::to_string(width) + "x" + std::to_string(height));
     }
     return sizes;
+  }
+
+  // Does what opens a popup menu of the program and waits until the menu is
+  // shown (one window more than before): from then on it has the keys.
+  bool OpenMenu(const CBackgroundProcess& program, const std::function<void()>& open) {
+    const size_t before = MappedWindowsBesidesTheTrayIcon(program).size();
+    open();
+    return RunUntil([&] { return MappedWindowsBesidesTheTrayIcon(program).size() > before; });
   }
 
   // The program's small dialog named like the program (a message box),
@@ -665,8 +674,8 @@ TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
   };
   auto trayMenu = [&](int item) {
-    xdotool({"mousemove", iconX, iconY, "click", "3"});
-    RunFor(500);
+    ASSERT_TRUE(OpenMenu(*program, [&] { xdotool({"mousemove", iconX, iconY, "click", "3"}); }))
+        << "the tray menu did not open";
     std::vector<std::string> keys{"key"};
     for (int i = 0; i < item; ++i) keys.push_back("Down");
     keys.push_back("Return");
@@ -722,8 +731,7 @@ TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
   // The about box from the system menu, on the maximised window's caption bar.
   trayMenu(3);
   ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
-  Click(1366 - 2 - 125 + 14, 16);
-  RunFor(500);
+  ASSERT_TRUE(OpenMenu(*program, [] { Click(1366 - 2 - 125 + 14, 16); })) << "the system menu did not open";
   xdotool({"key", "Down", "Down", "Down", "Return"});
   std::string about;
   EXPECT_TRUE(RunUntil([&] {
@@ -798,8 +806,7 @@ TEST_F(ProgramTest, TheCaptionBarAnswersEveryClickOfAHandAndKeysReachThePageShow
     ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
 
     // The system menu, its "关于", and the page has the keys again after.
-    Click(right - 111, top + 14);
-    RunFor(400);
+    ASSERT_TRUE(OpenMenu(*program, [&] { Click(right - 111, top + 14); })) << "the system menu did not open";
     PressKey("Down");
     PressKey("Down");
     PressKey("Down");
