@@ -283,8 +283,9 @@ class ProgramTest : public testing::Test {
                                 "  sessionStorage.opened = 1;"
                                 "  external.OnOpenNewGame(location.origin + '/game');"
                                 "}</script>");
+    // It asks for "/game-ready" once it takes keys.
     m_server.AddPage("/game", "<title>Game</title><body style='background:#202020'><script>"
-                              "onkeydown = e => fetch('/game-key-' + e.key);</script>");
+                              "onkeydown = e => fetch('/game-key-' + e.key); fetch('/game-ready');</script>");
   }
 
   // A picture of the whole screen.
@@ -846,8 +847,7 @@ TEST_F(ProgramTest, TheCaptionBarAnswersEveryClickOfAHandAndKeysReachThePageShow
   PressKey("F11");
   EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
   PressKey("F5");
-  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 2; }));
-  RunFor(500);
+  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-ready") == 2; }));
   PressKey("Right");
   EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowRight") == 1; }));
   // Function keys are the program's; the page never sees them.
@@ -903,7 +903,8 @@ TEST_F(ProgramTest, TheDemoLoginShowsAPictureTheProgramServes) {
   const std::string window = FindWindow(*program);
   ASSERT_FALSE(window.empty()) << program->Output();
   ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
-  RunFor(1500);
+  // The portal's script counts the visit once its buttons answer.
+  ASSERT_TRUE(RunUntil([&] { return PortalVisits(m_root / "config/orvane/profile.sqlite") == 1; }));
   // "演示登录", at the top right of the demo portal.
   Click(1108, 141);
   const std::string cache = m_root / "home/Documents/Orvane/head.ic";
