@@ -887,6 +887,24 @@ int PortalVisits(const std::string& database) {
   return visits;
 }
 
+// The address of the avatar picture, as the profile store holds it; empty
+// while there is none.
+std::string StoredAvatarAddress(const std::string& database) {
+  sqlite3* db = nullptr;
+  std::string address;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT text_value FROM profile_value WHERE name_key = 'sourceiconurl'", -1, &query,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+      address = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return address;
+}
+
 TEST_F(ProgramTest, TheBuiltInPortalCountsVisitsAcrossRestarts) {
   const std::string database = m_root / "config/orvane/profile.sqlite";
   for (int run = 1; run <= 2; ++run) {
@@ -903,22 +921,16 @@ TEST_F(ProgramTest, TheDemoLoginShowsAPictureTheProgramServes) {
   const std::string window = FindWindow(*program);
   ASSERT_FALSE(window.empty()) << program->Output();
   ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  const std::string database = m_root / "config/orvane/profile.sqlite";
   // The portal's script counts the visit once its buttons answer.
-  ASSERT_TRUE(RunUntil([&] { return PortalVisits(m_root / "config/orvane/profile.sqlite") == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return PortalVisits(database) == 1; }));
   // "演示登录", at the top right of the demo portal.
   Click(1108, 141);
-  const std::string cache = m_root / "home/Documents/Orvane/head.ic";
-  EXPECT_TRUE(RunUntil([&] { return !ReadFile(cache).empty(); })) << "no picture was downloaded";
-  EXPECT_EQ(ReadFile(cache).substr(1, 3), "PNG");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((m_root / "config/orvane/profile.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
-  sqlite3_stmt* query = nullptr;
-  sqlite3_prepare_v2(db, "SELECT text_value FROM profile_value WHERE name_key = 'sourceiconurl'", -1, &query, nullptr);
-  ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
-  const std::string address = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-  sqlite3_finalize(query);
-  sqlite3_close(db);
+  // The address is stored once the picture is in place.
+  std::string address;
+  EXPECT_TRUE(RunUntil([&] { return !(address = StoredAvatarAddress(database)).empty(); }))
+      << "no picture was downloaded";
+  EXPECT_EQ(ReadFile(m_root / "home/Documents/Orvane/head.ic").substr(1, 3), "PNG");
   EXPECT_TRUE(std::regex_match(address, std::regex("http://127\\.0\\.0\\.1:\\d+/avatar\\.png"))) << address;
   EXPECT_EQ(CloseAndWait(*program, window), 0) << program->Output();
 }
