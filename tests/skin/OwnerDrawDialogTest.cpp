@@ -37,7 +37,7 @@ class OwnerDrawDialogTest : public testing::Test {
   }
   // The commands queued so far, once the main loop has run them.
   std::vector<int> Commands() {
-    RunFor(20);
+    RunQueued();
     return m_bar.commands;
   }
 
@@ -148,7 +148,7 @@ TEST_F(OwnerDrawDialogTest, ACommandQueuedByABarThatIsGoneIsDropped) {
   bar->OnLButtonDown(CPoint{1, 1});
   bar->OnLButtonUp(CPoint{1, 1});
   bar.reset();
-  RunFor(20);  // Would crash on a dangling bar.
+  RunQueued();  // Would crash on a dangling bar.
 }
 
 // A bar with no background picture fills with the face colour, then draws

@@ -21,3 +21,12 @@ void RunFor(int milliseconds) {
   const gint64 deadline = g_get_monotonic_time() + gint64(milliseconds) * 1000;
   RunUntil([deadline] { return g_get_monotonic_time() > deadline; }, milliseconds + 1000);
 }
+
+void RunQueued() {
+  // Dispatched only once nothing of a higher priority is ready.
+  bool reached = false;
+  g_idle_add_full(
+      G_PRIORITY_LOW, [](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; }, &reached,
+      nullptr);
+  RunUntil([&] { return reached; });
+}
