@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "BuildConfig.h"
 #include "DialogTemplates.h"
 #include "PixelSurface.h"
+#include "PointerGrab.h"
 #include "SkinText.h"
 #include "StatusNotifierWatcher.h"
 #include "MainLoop.h"
@@ -182,6 +184,31 @@ class ProgramTest : public testing::Test {
     RunCommand(args, DisplayEnv(display));
   }
 
+  // A drag with the left button from a point of the screen through others,
+  // the last one its end, that should give the window the geometry
+  // expected. The window manager takes a move or resize over only once the
+  // program has handed it the press, and moves made before are lost: the
+  // pointer goes through the points again until the window follows. The
+  // button is let go then, and the drag is over once the window manager
+  // has let go of the pointer.
+  bool Drag(const std::string& window, CPoint from, const std::vector<CPoint>& through,
+            const CWindowGeometry& expected, const std::string& display) {
+    auto at = [](int n) { return std::to_string(n); };
+    auto reached = [&] {
+      const CWindowGeometry g = Geometry(window, display);
+      return g.x == expected.x && g.y == expected.y && g.width == expected.width && g.height == expected.height;
+    };
+    XdoTool({"mousemove", at(from.x), at(from.y), "mousedown", "1"}, display);
+    bool followed = false;
+    for (int attempt = 0; attempt < 20 && !followed; ++attempt) {
+      for (const CPoint& point : through) XdoTool({"mousemove", at(point.x), at(point.y)}, display);
+      followed = RunUntil(reached, 500);
+    }
+    XdoTool({"mouseup", "1"}, display);
+    const bool released = RunUntil([&] { return !PointerGrabbedElsewhere(display); });
+    return followed && released;
+  }
+
   // A click as a hand makes it: the pointer comes to rest, the button is
   // held about 150 ms while the hand trembles by a pixel, then let go. The
   // window manager has all the time it needs to take the press, should
@@ -211,6 +238,14 @@ class ProgramTest : public testing::Test {
       sizes.push_back(std::to_string(width) + "x" + std::to_string(height));
     }
     return sizes;
+  }
+
+  // Does what opens a popup menu of the program and waits until the menu is
+  // shown (one window more than before): from then on it has the keys.
+  bool OpenMenu(const CBackgroundProcess& program, const std::function<void()>& open) {
+    const size_t before = MappedWindowsBesidesTheTrayIcon(program).size();
+    open();
+    return RunUntil([&] { return MappedWindowsBesidesTheTrayIcon(program).size() > before; });
   }
 
   // The program's small dialog named like the program (a message box),
@@ -249,8 +284,9 @@ class ProgramTest : public testing::Test {
                                 "  sessionStorage.opened = 1;"
                                 "  external.OnOpenNewGame(location.origin + '/game');"
                                 "}</script>");
+    // It asks for "/game-ready" once it takes keys.
     m_server.AddPage("/game", "<title>Game</title><body style='background:#202020'><script>"
-                              "onkeydown = e => fetch('/game-key-' + e.key);</script>");
+                              "onkeydown = e => fetch('/game-key-' + e.key); fetch('/game-ready');</script>");
   }
 
   // A picture of the whole screen.
@@ -460,11 +496,16 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
   auto& program = run.program;
   auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args), display); };
   auto at = [](int n) { return std::to_string(n); };
-  // The window manager ends a move or resize on the release; until it has,
-  // it holds the pointer.
-  auto release = [&] {
-    xdotool({"mouseup", "1"});
-    RunFor(300);
+  // The points of a drag from a point, in equal steps.
+  auto steps = [](CPoint from, int count, int dx, int dy) {
+    std::vector<CPoint> points;
+    for (int step = 1; step <= count; ++step) points.push_back(CPoint{from.x + dx * step, from.y + dy * step});
+    return points;
+  };
+  auto geometry = [&] {
+    const CWindowGeometry g = Geometry(window, display);
+    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
+           std::to_string(g.height);
   };
 
   // The border, in window coordinates (0, 0)-(1028, 898).
@@ -497,23 +538,15 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
   EXPECT_EQ(px(500, 896), b);
 
   // A drag on the caption bar moves the window.
-  xdotool({"mousemove", at(286 + 600), at(51 + 30), "mousedown", "1"});
-  for (int step = 1; step <= 5; ++step) xdotool({"mousemove", at(286 + 600 + 20 * step), at(51 + 30 + 8 * step)});
-  release();
-  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1028, 898, display))
-      << Geometry(window, display).x << "," << Geometry(window, display).y;
+  const CPoint onCaption{286 + 600, 51 + 30};
+  ASSERT_TRUE(Drag(window, onCaption, steps(onCaption, 5, 20, 8), {386, 91, 1028, 898}, display)) << geometry();
 
   // A drag on the bottom-right border resizes, and not below 1028 × 898.
-  xdotool({"mousemove", at(386 + 1027), at(91 + 897), "mousedown", "1"});
-  for (int step = 1; step <= 5; ++step) xdotool({"mousemove", at(386 + 1027 + 10 * step), at(91 + 897 + step)});
-  release();
-  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1078, 903, display))
-      << Geometry(window, display).width << "x" << Geometry(window, display).height;
-  xdotool({"mousemove", at(386 + 1077), at(91 + 902), "mousedown", "1"});
-  for (int step = 1; step <= 5; ++step) xdotool({"mousemove", at(386 + 1077 - 40 * step), at(91 + 902 - 40 * step)});
-  release();
-  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1028, 898, display))
-      << Geometry(window, display).width << "x" << Geometry(window, display).height;
+  const CPoint corner{386 + 1027, 91 + 897};
+  ASSERT_TRUE(Drag(window, corner, steps(corner, 5, 10, 1), {386, 91, 1078, 903}, display)) << geometry();
+  const CPoint biggerCorner{386 + 1077, 91 + 902};
+  ASSERT_TRUE(Drag(window, biggerCorner, steps(biggerCorner, 5, -40, -40), {386, 91, 1028, 898}, display))
+      << geometry();
 
   // A double press on the caption bar maximises to the work area (the whole
   // screen here: no panels), a second one restores.
@@ -643,8 +676,8 @@ TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
   };
   auto trayMenu = [&](int item) {
-    xdotool({"mousemove", iconX, iconY, "click", "3"});
-    RunFor(500);
+    ASSERT_TRUE(OpenMenu(*program, [&] { xdotool({"mousemove", iconX, iconY, "click", "3"}); }))
+        << "the tray menu did not open";
     std::vector<std::string> keys{"key"};
     for (int i = 0; i < item; ++i) keys.push_back("Down");
     keys.push_back("Return");
@@ -700,8 +733,7 @@ TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
   // The about box from the system menu, on the maximised window's caption bar.
   trayMenu(3);
   ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
-  Click(1366 - 2 - 125 + 14, 16);
-  RunFor(500);
+  ASSERT_TRUE(OpenMenu(*program, [] { Click(1366 - 2 - 125 + 14, 16); })) << "the system menu did not open";
   xdotool({"key", "Down", "Down", "Down", "Return"});
   std::string about;
   EXPECT_TRUE(RunUntil([&] {
@@ -776,8 +808,7 @@ TEST_F(ProgramTest, TheCaptionBarAnswersEveryClickOfAHandAndKeysReachThePageShow
     ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
 
     // The system menu, its "关于", and the page has the keys again after.
-    Click(right - 111, top + 14);
-    RunFor(400);
+    ASSERT_TRUE(OpenMenu(*program, [&] { Click(right - 111, top + 14); })) << "the system menu did not open";
     PressKey("Down");
     PressKey("Down");
     PressKey("Down");
@@ -817,8 +848,7 @@ TEST_F(ProgramTest, TheCaptionBarAnswersEveryClickOfAHandAndKeysReachThePageShow
   PressKey("F11");
   EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
   PressKey("F5");
-  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 2; }));
-  RunFor(500);
+  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-ready") == 2; }));
   PressKey("Right");
   EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowRight") == 1; }));
   // Function keys are the program's; the page never sees them.
@@ -1107,6 +1137,24 @@ int PortalVisits(const std::string& database) {
   return visits;
 }
 
+// The address of the avatar picture, as the profile store holds it; empty
+// while there is none.
+std::string StoredAvatarAddress(const std::string& database) {
+  sqlite3* db = nullptr;
+  std::string address;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT text_value FROM profile_value WHERE name_key = 'sourceiconurl'", -1, &query,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+      address = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+    }
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return address;
+}
+
 TEST_F(ProgramTest, TheBuiltInPortalCountsVisitsAcrossRestarts) {
   const std::string database = m_root / "config/orvane/profile.sqlite";
   for (int run = 1; run <= 2; ++run) {
@@ -1123,21 +1171,16 @@ TEST_F(ProgramTest, TheDemoLoginShowsAPictureTheProgramServes) {
   const std::string window = FindWindow(*program);
   ASSERT_FALSE(window.empty()) << program->Output();
   ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
-  RunFor(1500);
+  const std::string database = m_root / "config/orvane/profile.sqlite";
+  // The portal's script counts the visit once its buttons answer.
+  ASSERT_TRUE(RunUntil([&] { return PortalVisits(database) == 1; }));
   // "演示登录", at the top right of the demo portal.
   Click(1108, 141);
-  const std::string cache = m_root / "home/Documents/Orvane/head.ic";
-  EXPECT_TRUE(RunUntil([&] { return !ReadFile(cache).empty(); })) << "no picture was downloaded";
-  EXPECT_EQ(ReadFile(cache).substr(1, 3), "PNG");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((m_root / "config/orvane/profile.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
-  sqlite3_stmt* query = nullptr;
-  sqlite3_prepare_v2(db, "SELECT text_value FROM profile_value WHERE name_key = 'sourceiconurl'", -1, &query, nullptr);
-  ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
-  const std::string address = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-  sqlite3_finalize(query);
-  sqlite3_close(db);
+  // The address is stored once the picture is in place.
+  std::string address;
+  EXPECT_TRUE(RunUntil([&] { return !(address = StoredAvatarAddress(database)).empty(); }))
+      << "no picture was downloaded";
+  EXPECT_EQ(ReadFile(m_root / "home/Documents/Orvane/head.ic").substr(1, 3), "PNG");
   EXPECT_TRUE(std::regex_match(address, std::regex("http://127\\.0\\.0\\.1:\\d+/avatar\\.png"))) << address;
   EXPECT_EQ(CloseAndWait(*program, window), 0) << program->Output();
 }

@@ -180,8 +180,9 @@ TEST_F(MainWindowClearingTest, TheCommandsReportWhatTheyDid) {
   ASSERT_TRUE(RunUntil([&] { return TabText(0) == "Portal"; }));
   // Nothing cacheable was loaded: the cache is empty.
   CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
-  CacheCleaner::ClearUrlCache(context.DataManager(), nullptr, [](std::optional<uint64_t>) {});
-  RunFor(300);
+  bool emptied = false;
+  CacheCleaner::ClearUrlCache(context.DataManager(), nullptr, [&](std::optional<uint64_t>) { emptied = true; });
+  ASSERT_TRUE(RunUntil([&] { return emptied; }));
   dlg.ClearCache();
   dlg.ClearCookies();
   dlg.OpenUrlIfLoggedIn("http://pay.example/");

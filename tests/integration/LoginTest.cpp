@@ -119,12 +119,13 @@ TEST_F(LoginTest, ANewAddressShowsThePlaceholderThenThePicture) {
   m_dlg->OnUserLogout();
   EXPECT_TRUE(ShowsPlaceholder());
   EXPECT_EQ(m_dlg->CaptionBar().Title().m_strText, "Orvane");
-  const size_t requests = m_server.Requests().size();
+  // The portal's own requests may go on meanwhile: only the picture's count.
+  const int requests = m_server.RequestCount("/a.png");
   m_dlg->OnUserLogin("u1", "玩家一号", m_server.Url("/a.png"));
   ASSERT_TRUE(WaitForDownloads());
   EXPECT_EQ(Avatar().m_height, 24u);
   RunFor(200);
-  EXPECT_EQ(m_server.Requests().size(), requests);
+  EXPECT_EQ(m_server.RequestCount("/a.png"), requests);
 }
 
 TEST_F(LoginTest, AFailedDownloadKeepsThePlaceholderTheStoredAddressAndTheOldPicture) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "AboutDialog.h"
 #include "MainLoop.h"
 #include "MainWindowFixture.h"
@@ -15,6 +17,46 @@
 #include "WindowPlacement.h"
 
 namespace {
+
+// Once a message box is up, opens another game while it shows, then starts
+// answering the boxes with OK.
+class CAskAgainWhileABoxIsUp {
+ public:
+  CAskAgainWhileABoxIsUp(CWebBrowserDlg& dlg, std::string key)
+      : m_dlg(dlg), m_key(std::move(key)), m_source(g_timeout_add(5, Poll, this)) {}
+  ~CAskAgainWhileABoxIsUp() {
+    if (m_source) g_source_remove(m_source);
+  }
+  CAskAgainWhileABoxIsUp(const CAskAgainWhileABoxIsUp&) = delete;
+  CAskAgainWhileABoxIsUp& operator=(const CAskAgainWhileABoxIsUp&) = delete;
+
+  // Null until a box was seen.
+  const CMessageBoxAnswerer* Answerer() const { return m_answerer ? &*m_answerer : nullptr; }
+
+ private:
+  static gboolean Poll(gpointer data) {
+    auto* self = static_cast<CAskAgainWhileABoxIsUp*>(data);
+    if (!AMessageBoxIsUp()) return G_SOURCE_CONTINUE;
+    self->m_source = 0;
+    self->m_answerer.emplace(std::vector<GtkResponseType>{GTK_RESPONSE_OK});
+    self->m_dlg.OpenGame(self->m_key);
+    return G_SOURCE_REMOVE;
+  }
+  static bool AMessageBoxIsUp() {
+    GList* toplevels = gtk_window_list_toplevels();
+    bool up = false;
+    for (GList* l = toplevels; l && !up; l = l->next) {
+      up = GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data));
+    }
+    g_list_free(toplevels);
+    return up;
+  }
+
+  CWebBrowserDlg& m_dlg;
+  std::string m_key;
+  std::optional<CMessageBoxAnswerer> m_answerer;
+  guint m_source = 0;
+};
 
 class OpenGamesTest : public CMainWindowFixture {
  protected:
@@ -57,14 +99,12 @@ TEST_F(OpenGamesTest, ThePortalOpensFourGamesAndTheFifthHitsTheLimit) {
   EXPECT_EQ(Current(), 4);
   EXPECT_EQ(Visible(), std::vector<int>{4});
 
-  CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
-  // Asked again while the box is up: no second box on top of it.
-  g_timeout_add(5, [](gpointer dlg) {
-    if (!CAboutDialog::Showing()) static_cast<CWebBrowserDlg*>(dlg)->OpenGame("http://another.example/");
-    return G_SOURCE_REMOVE;
-  }, m_dlg.get());
+  // Asked again while the limit box is up: no second box on top of it. The
+  // boxes are answered only from then on, so the box is surely still up.
+  CAskAgainWhileABoxIsUp askAgain(*m_dlg, "http://another.example/");
   OpenFromPortal(5);
-  ASSERT_TRUE(RunUntil([&] { return !answerer.Boxes().empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return askAgain.Answerer() && !askAgain.Answerer()->Boxes().empty(); }));
+  const CMessageBoxAnswerer& answerer = *askAgain.Answerer();
   EXPECT_EQ(answerer.Boxes()[0].text, "亲，您打开的游戏太多了，最多只能5!");
   EXPECT_EQ(answerer.Boxes()[0].type, GTK_MESSAGE_ERROR);
   RunFor(300);
