@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "CairoSaveGuard.h"
 #include "Resources.h"
 
 namespace {
@@ -139,16 +140,17 @@ void CSkinImage::Draw(cairo_t* cr, const CRect& dst, const CRect& src) const {
   // Only src is sampled, even at its edges while stretching.
   cairo_surface_t* part =
       cairo_surface_create_for_rectangle(source, src.x * unit, src.y * unit, src.width * unit, src.height * unit);
-  cairo_save(cr);
-  cairo_rectangle(cr, dst.x, dst.y, dst.width, dst.height);
-  cairo_clip(cr);
-  cairo_translate(cr, dst.x, dst.y);
-  cairo_scale(cr, double(dst.width) / src.width, double(dst.height) / src.height);
-  cairo_set_source_surface(cr, part, 0, 0);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-  cairo_paint(cr);
-  cairo_restore(cr);
+  {
+    CCairoSaveGuard saved(cr);
+    cairo_rectangle(cr, dst.x, dst.y, dst.width, dst.height);
+    cairo_clip(cr);
+    cairo_translate(cr, dst.x, dst.y);
+    cairo_scale(cr, double(dst.width) / src.width, double(dst.height) / src.height);
+    cairo_set_source_surface(cr, part, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+  }
   cairo_surface_destroy(part);
 }
 
