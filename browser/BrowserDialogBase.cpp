@@ -175,8 +175,11 @@ void CBrowserDialogBase::OnProcessTerminated(WebKitWebProcessTerminationReason r
              reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "页面占用的内存过多，已被停止。"
                                                                 : "页面已停止运行，无法显示。",
              {});
-  if (!m_loading) return;
-  // The load it was doing ends with it.
+  // The load it was doing ends with it. So does a first load the engine
+  // had not yet reported as started when the process went: the tab would
+  // otherwise keep no text at all.
+  const bool firstLoad = !m_askedFor.hasDocument && !m_askedFor.address.empty();
+  if (!m_loading && !firstLoad) return;
   m_loading = false;
   if (m_pMainDlg) {
     m_pMainDlg->ClearPageTabText(this);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CaptionBar.h"
+#include "CaptionBarRecorders.h"
 #include "DoublePress.h"
 #include "FrameHitTest.h"
 #include "MainLoop.h"
@@ -20,42 +21,6 @@
 #include "TempDir.h"
 
 namespace {
-
-// Where the bar would put the main window, written down.
-class CRecordingPlacement : public IMainWindowPlacement {
- public:
-  CRect rect{100, 50, 1028, 898};
-  bool minimised = false;
-  int moves = 0;
-  CRect GetRect() const override { return rect; }
-  void SetRect(const CRect& r) override {
-    rect = r;
-    ++moves;
-  }
-  bool IsMinimised() const override { return minimised; }
-  void Minimise() override { minimised = true; }
-  void Unminimise() override { minimised = false; }
-  CRect WorkArea() const override { return CRect{0, 0, 1366, 740}; }
-};
-
-// The tabs the bar is to draw, and what it reported: a stand-in for the
-// open pages' model and the main window.
-class CRecordingStrip : public ITabStripController, public ICaptionBarDelegate {
- public:
-  std::vector<CTab> tabs{{2000, 0, ""}};
-  int current = 0;
-  std::vector<std::string> reports;
-
-  std::vector<CTab> Tabs() const override { return tabs; }
-  int CurrentTab() const override { return current; }
-  void OnTabClicked(int index) override { reports.push_back("tab " + std::to_string(index)); }
-  void OnTabCloseClicked(int index) override { reports.push_back("close " + std::to_string(index)); }
-  void OnCloseClicked() override { reports.push_back("close window"); }
-  void OnRefreshChosen() override { reports.push_back("refresh"); }
-  void OnAboutChosen() override { reports.push_back("about"); }
-  int HitTestFrame(CPoint) override { return FrameHitTest::kCaption; }
-  void BeginFrameDrag(int, CPoint, int, uint32_t) override { reports.push_back("drag"); }
-};
 
 class CaptionBarTest : public testing::Test {
  protected:

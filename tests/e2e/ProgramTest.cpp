@@ -32,6 +32,12 @@ struct CWindowGeometry {
   std::string mapState;
 };
 
+// The session's default sound output, muted or not.
+bool SinkMuted() {
+  return RunCommand({"pactl", "get-sink-mute", "@DEFAULT_SINK@"}).out.find("yes") != std::string::npos;
+}
+void SetSinkMuted(bool muted) { RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", muted ? "1" : "0"}); }
+
 int Field(const std::string& text, const std::string& label) {
   std::smatch m;
   if (!std::regex_search(text, m, std::regex(label + ":\\s*(-?\\d+)"))) return -99999;
@@ -61,6 +67,13 @@ class ProgramTest : public testing::Test {
     std::map<std::string, std::string> env = m_env;
     for (const auto& [name, value] : extraEnv) env[name] = value;
     return std::make_unique<CBackgroundProcess>(args, env, m_root / ("output-" + std::to_string(++m_runs)));
+  }
+
+  // A portal at /portal that opens the game at /game as soon as it loads.
+  void ServeAPortalThatOpensAGame() {
+    m_server.AddPage("/portal", "<title>Portal</title><script>"
+                                "external.OnOpenNewGame(location.origin + '/game');</script>");
+    m_server.AddPage("/game", "<title>Game</title><body style='background:#202020'>");
   }
 
   std::unique_ptr<CBackgroundProcess> StartOnTestPortal() { return Start({"--home", m_server.Url("/portal")}); }
@@ -562,13 +575,8 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
 }
 
 TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
-  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "0"});
-  auto sinkMuted = [] {
-    return RunCommand({"pactl", "get-sink-mute", "@DEFAULT_SINK@"}).out.find("yes") != std::string::npos;
-  };
-  m_server.AddPage("/portal", "<title>Portal</title><script>"
-                              "external.OnOpenNewGame(location.origin + '/game');</script>");
-  m_server.AddPage("/game", "<title>Game</title><body style='background:#202020'>");
+  SetSinkMuted(false);
+  ServeAPortalThatOpensAGame();
   CBigScreenRun run = StartOnBigScreen({"--home", m_server.Url("/portal")});
   ASSERT_FALSE(run.window.empty());
   const std::string& display = run.display;
@@ -591,7 +599,7 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
   auto before = shot("before");
 
   Click(mute.x + 12, mute.y + 13, display);
-  ASSERT_TRUE(RunUntil(sinkMuted)) << "the sink was not muted";
+  ASSERT_TRUE(RunUntil(SinkMuted)) << "the sink was not muted";
   xdotool({"mousemove", "1000", "700"});
   std::unique_ptr<CPixelSurface> muted;
   EXPECT_TRUE(RunUntil([&] {
@@ -599,18 +607,18 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
     return differs(*before, *muted, mute) > 10;
   })) << "the mute button did not change its picture";
   Click(mute.x + 12, mute.y + 13, display);
-  EXPECT_TRUE(RunUntil([&] { return !sinkMuted(); }));
+  EXPECT_TRUE(RunUntil([&] { return !SinkMuted(); }));
 
   // Muted elsewhere while the home page is shown: the button shows it as
   // soon as its game is shown again.
   Click(288 + 235, 53 + 44, display);
   RunFor(300);
-  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "1"});
+  SetSinkMuted(true);
   Click(288 + 390, 53 + 44, display);
   xdotool({"mousemove", "1000", "700"});
   EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("muted-elsewhere"), mute) > 10; }))
       << "the mute button did not show the sink's state";
-  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "0"});
+  SetSinkMuted(false);
   Click(288 + 235, 53 + 44, display);
   RunFor(300);
   Click(288 + 390, 53 + 44, display);
@@ -619,10 +627,10 @@ TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
 
   // Muted and unmuted elsewhere while the game is shown: the button follows
   // within a second.
-  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "1"});
+  SetSinkMuted(true);
   EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("muted-while-shown"), mute) > 10; }, 1000))
       << "the mute button did not follow the sink while shown";
-  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "0"});
+  SetSinkMuted(false);
   EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("unmuted-while-shown"), mute) == 0; }, 1000));
 
   // Full screen: the window takes the work area (the whole screen here), the
@@ -925,13 +933,8 @@ const CAccessibleObject* FindAccessible(const std::vector<CAccessibleObject>& ob
 }
 
 TEST_F(ProgramTest, AScreenReaderFindsTheToolbarsButtonsHearsMuteAndEntersFullScreen) {
-  RunCommand({"pactl", "set-sink-mute", "@DEFAULT_SINK@", "0"});
-  auto sinkMuted = [] {
-    return RunCommand({"pactl", "get-sink-mute", "@DEFAULT_SINK@"}).out.find("yes") != std::string::npos;
-  };
-  m_server.AddPage("/portal", "<title>Portal</title><script>"
-                              "external.OnOpenNewGame(location.origin + '/game');</script>");
-  m_server.AddPage("/game", "<title>Game</title><body style='background:#202020'>");
+  SetSinkMuted(false);
+  ServeAPortalThatOpensAGame();
   const std::string display = StartScreen("1600x1000x24");
   ASSERT_FALSE(display.empty());
   // The accessibility bus of this screen and this test's session bus, which
@@ -986,14 +989,14 @@ TEST_F(ProgramTest, AScreenReaderFindsTheToolbarsButtonsHearsMuteAndEntersFullSc
   // A click where the reader says the button is mutes, and the reader hears
   // the button checked.
   Click(mute.extents.x + 12, mute.extents.y + 13, display);
-  EXPECT_TRUE(RunUntil(sinkMuted)) << "the sink was not muted";
+  EXPECT_TRUE(RunUntil(SinkMuted)) << "the sink was not muted";
   EXPECT_TRUE(RunUntil([&] {
     const auto now = ReadAccessibly(*program, env);
     const CAccessibleObject* button = FindAccessible(now, "toggle button", "一键静音");
     return button && button->Has("checked");
   })) << "the reader did not hear the mute button checked";
   Click(mute.extents.x + 12, mute.extents.y + 13, display);
-  EXPECT_TRUE(RunUntil([&] { return !sinkMuted(); }));
+  EXPECT_TRUE(RunUntil([&] { return !SinkMuted(); }));
   EXPECT_TRUE(RunUntil([&] {
     const auto now = ReadAccessibly(*program, env);
     const CAccessibleObject* button = FindAccessible(now, "toggle button", "一键静音");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CaptionBar.h"
+#include "CaptionBarRecorders.h"
 #include "ChildArea.h"
 #include "FrameHitTest.h"
 #include "GObjectRef.h"
@@ -18,36 +19,6 @@
 #include "OwnedWidget.h"
 
 namespace {
-
-// The open pages the bar draws and what it reported.
-class CRecordingStrip : public ITabStripController, public ICaptionBarDelegate {
- public:
-  std::vector<CTab> tabs{{2000, 0, "大厅"}, {2001, 2002, "贪吃蛇"}, {2003, 2004, "打砖块"}};
-  int current = 1;
-  std::vector<std::string> reports;
-
-  std::vector<CTab> Tabs() const override { return tabs; }
-  int CurrentTab() const override { return current; }
-  void OnTabClicked(int index) override { reports.push_back("tab " + std::to_string(index)); }
-  void OnTabCloseClicked(int index) override { reports.push_back("close " + std::to_string(index)); }
-  void OnCloseClicked() override { reports.push_back("close window"); }
-  void OnRefreshChosen() override {}
-  void OnAboutChosen() override {}
-  int HitTestFrame(CPoint) override { return FrameHitTest::kCaption; }
-  void BeginFrameDrag(int, CPoint, int, uint32_t) override {}
-};
-
-// The main window's placement, written down.
-class CRecordingPlacement : public IMainWindowPlacement {
- public:
-  CRect rect{100, 50, 1028, 898};
-  CRect GetRect() const override { return rect; }
-  void SetRect(const CRect& r) override { rect = r; }
-  bool IsMinimised() const override { return false; }
-  void Minimise() override {}
-  void Unminimise() override {}
-  CRect WorkArea() const override { return CRect{0, 0, 1366, 740}; }
-};
 
 CGObjectRef<AtkObject> ChildOf(AtkObject* parent, int index) {
   return CGObjectRef<AtkObject>::Adopt(atk_object_ref_accessible_child(parent, index));
@@ -125,6 +96,8 @@ class AccessibleChromeTest : public testing::Test {
   void SetUp() override {
     gtk_window_set_default_size(GTK_WINDOW(m_window.get()), 1024, 60);
     gtk_container_add(GTK_CONTAINER(m_window.get()), m_area);
+    m_strip.tabs = {{2000, 0, "大厅"}, {2001, 2002, "贪吃蛇"}, {2003, 2004, "打砖块"}};
+    m_strip.current = 1;
     m_bar = std::make_unique<CCaptionBar>("www.orvane.example", m_strip, m_strip);
     m_bar->Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), m_area);
     auto placement = std::make_unique<CRecordingPlacement>();
