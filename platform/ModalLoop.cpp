@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "GObjectRef.h"
+
 namespace {
 
 // Loops running now, innermost last; the interface thread's alone.
@@ -49,8 +51,18 @@ int CModalLoop::RunDialog(GtkDialog* dialog) {
                                           return TRUE;
                                         }),
                                         nullptr);
-  gtk_window_present(GTK_WINDOW(dialog));
+  // A dialog asked for while its owner is hidden (the boss key hides the
+  // whole program) waits unseen, and comes up when the owner is shown again.
+  // Held, so the handler can be taken off an owner destroyed meanwhile.
+  const auto owner = CGObjectRef<GtkWindow>::Retain(gtk_window_get_transient_for(GTK_WINDOW(dialog)));
+  if (owner && !gtk_widget_get_visible(GTK_WIDGET(owner.get()))) {
+    g_signal_connect_object(owner.get(), "show", G_CALLBACK(gtk_window_present), dialog,
+                            GConnectFlags(G_CONNECT_SWAPPED | G_CONNECT_AFTER));
+  } else {
+    gtk_window_present(GTK_WINDOW(dialog));
+  }
   wait.loop.Run();
+  if (owner) g_signal_handlers_disconnect_by_func(owner.get(), reinterpret_cast<gpointer>(gtk_window_present), dialog);
   g_signal_handler_disconnect(dialog, handler);
   g_signal_handler_disconnect(dialog, close);
   return wait.response;

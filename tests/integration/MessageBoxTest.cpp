@@ -171,4 +171,41 @@ TEST_F(MessageBoxWindowTest, APromptGivesWhatWasTypedOrNothingWhenCancelled) {
   }
 }
 
+// A box asked for while its owner is hidden (the boss key hides the whole
+// program) stays off the screen until the owner is shown again, and is
+// answered then.
+TEST_F(MessageBoxWindowTest, ABoxForAHiddenOwnerComesUpOnlyWithTheOwner) {
+  gtk_widget_hide(m_owner.get());
+  GtkWidget* owner = m_owner.get();
+  bool mappedWhileHidden = false;
+  const gint64 showAt = g_get_monotonic_time() + 800 * 1000;
+  // While the owner is hidden, watch for the box; then show the owner.
+  struct Watch {
+    GtkWidget* owner;
+    gint64 showAt;
+    bool* mappedWhileHidden;
+  } state{owner, showAt, &mappedWhileHidden};
+  g_timeout_add(20, [](gpointer data) -> gboolean {
+    auto* w = static_cast<Watch*>(data);
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l; l = l->next) {
+      if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data))) *w->mappedWhileHidden = true;
+    }
+    g_list_free(toplevels);
+    if (g_get_monotonic_time() < w->showAt) return G_SOURCE_CONTINUE;
+    gtk_widget_show(w->owner);
+    return G_SOURCE_REMOVE;
+  }, &state);
+  bool shownWithOwner = false;
+  std::function<bool(GtkWidget*)> answer = [&](GtkWidget* box) {
+    shownWithOwner = gtk_widget_get_visible(owner);
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
+    return true;
+  };
+  WhenShown(&answer);
+  EXPECT_EQ(MessageBox::Show(Owner(), "还没有登录呢!", Buttons::YesNo, Icon::None), Answer::Yes);
+  EXPECT_FALSE(mappedWhileHidden) << "the box came up while its owner was hidden";
+  EXPECT_TRUE(shownWithOwner);
+}
+
 }  // namespace
