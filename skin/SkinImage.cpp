@@ -134,12 +134,12 @@ CSkinImage::CSkinImage(std::shared_ptr<CPicture> picture, std::shared_ptr<CPictu
 void CSkinImage::Draw(cairo_t* cr, const CRect& dst, const CRect& src) const {
   if (!m_picture || src.width <= 0 || src.height <= 0 || dst.width <= 0 || dst.height <= 0) return;
   cairo_surface_t* source = m_doubleSize && TargetIsDoubleSize(cr) ? m_doubleSize->Surface() : nullptr;
-  const double unit = source ? 2.0 : 1.0;
   if (!source) source = m_picture->Surface();
   if (!source) return;
-  // Only src is sampled, even at its edges while stretching.
-  cairo_surface_t* part =
-      cairo_surface_create_for_rectangle(source, src.x * unit, src.y * unit, src.width * unit, src.height * unit);
+  // Only src is sampled, even at its edges while stretching. The rectangle
+  // is in the picture's units: cairo scales it by the double-size
+  // picture's device scale.
+  cairo_surface_t* part = cairo_surface_create_for_rectangle(source, src.x, src.y, src.width, src.height);
   {
     CCairoSaveGuard saved(cr);
     cairo_rectangle(cr, dst.x, dst.y, dst.width, dst.height);

@@ -170,18 +170,24 @@ TEST(SkinImageTest, ImagesOfOneResourceShareTheirPictures) {
   EXPECT_TRUE(second->Picture()->IsDecoded());
 }
 
-// A 3 × 2 picture with a red, a green and a blue column.
-std::unique_ptr<CSkinImage> Columns() {
-  CPixelSurface picture(3, 2);
+// A 3 × 2 picture with a red, a green and a blue column, drawn at scale
+// pixels per picture pixel.
+cairo_surface_t* ColumnsAt(int scale) {
+  CPixelSurface picture(3 * scale, 2 * scale);
   const double colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
   for (int x = 0; x < 3; ++x) {
     cairo_set_source_rgb(picture.Cr(), colours[x][0], colours[x][1], colours[x][2]);
-    cairo_rectangle(picture.Cr(), x, 0, 1, 2);
+    cairo_rectangle(picture.Cr(), x * scale, 0, scale, 2 * scale);
     cairo_fill(picture.Cr());
   }
   cairo_surface_t* copy = cairo_surface_reference(cairo_get_target(picture.Cr()));
   cairo_surface_flush(copy);
-  return std::make_unique<CSkinImage>(copy, nullptr);
+  return copy;
+}
+
+// The columns picture, with its double-size picture when asked for.
+std::unique_ptr<CSkinImage> Columns(bool doubleSize = false) {
+  return std::make_unique<CSkinImage>(ColumnsAt(1), doubleSize ? ColumnsAt(2) : nullptr);
 }
 
 TEST(SkinImageTest, StretchingSamplesOnlyTheSourceRectangle) {
@@ -194,6 +200,29 @@ TEST(SkinImageTest, StretchingSamplesOnlyTheSourceRectangle) {
   }
   EXPECT_EQ(target.At(0, 5), Opaque(255, 0, 0));
   EXPECT_EQ(target.At(99, 5), Opaque(0, 255, 0));
+}
+
+// On a screen of scale 2 the double-size picture is read from the same
+// rectangle, in the picture's own units: a part drawn, or stretched, shows
+// that part alone.
+TEST(SkinImageTest, OnAScreenOfScaleTwoTheDoubleSizePictureIsSampledInTheSameRectangle) {
+  const auto image = Columns(true);
+  CPixelSurface stretched(100, 10, 2);
+  image->Draw(stretched.Cr(), CRect{0, 0, 100, 10}, CRect{0, 0, 2, 2});
+  for (int x = 0; x < stretched.Width(); ++x) {
+    for (int y = 0; y < stretched.Height(); ++y) {
+      ASSERT_EQ(stretched.At(x, y).b, 0) << x << "," << y;
+      ASSERT_EQ(stretched.At(x, y).a, 255) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(stretched.At(0, 10), Opaque(255, 0, 0));
+  EXPECT_EQ(stretched.At(199, 10), Opaque(0, 255, 0));
+
+  CPixelSurface blue(10, 10, 2);
+  image->Draw(blue.Cr(), CRect{0, 0, 10, 10}, CRect{2, 0, 1, 2});
+  for (int x = 0; x < blue.Width(); ++x) {
+    for (int y = 0; y < blue.Height(); ++y) ASSERT_EQ(blue.At(x, y), Opaque(0, 0, 255)) << x << "," << y;
+  }
 }
 
 }  // namespace
