@@ -47,8 +47,15 @@ void CWalCheckpointer::Run() {
       if (m_stopping) break;
       m_due = false;
     }
-    if (!db && sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-      sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (!db) {
+      if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+      } else {
+        // A failed open still gives a connection, which checkpoints nothing;
+        // the next request opens anew.
+        sqlite3_close(db);
+        db = nullptr;
+      }
     }
     // A passive checkpoint copies what no reader still needs and waits for
     // nobody; another process's checkpoint under way makes it busy.

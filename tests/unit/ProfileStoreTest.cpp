@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
 
 #include "ProfileStore.h"
 #include "SmallDisk.h"
 #include "TempDir.h"
+#include "WalCheckpointer.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ class CWarningCounter {
 
  private:
   guint m_handler = 0;
-  int m_count = 0;
+  std::atomic<int> m_count = 0;  // Also counted on the store's own threads.
 };
 
 TEST_F(ProfileStoreTest, AStoreThatCannotBeOpenedSaysSoAndIsTriedAgainAtTheNextCall) {
@@ -274,6 +276,51 @@ TEST_F(ProfileStoreTest, ALongRunOfWritesReachesTheDatabaseFileWhileTheStoreStay
   GStatBuf log;
   ASSERT_EQ(g_stat((Path() + "-wal").c_str(), &log), 0);
   EXPECT_LE(log.st_size, 2 * 1024 * 1024) << "the log was not cut back";
+}
+
+// The thread that copies the log back fails to open a database that is not
+// there yet, and copies its log once it is.
+TEST_F(ProfileStoreTest, TheLogIsCopiedBackOnceTheDatabaseCanBeOpenedAfterAFailedTry) {
+  const std::string folder = m_dir / "later";
+  const std::string path = folder + "/profile.sqlite";
+  CWalCheckpointer checkpointer(path);
+  {
+    CWarningCounter warnings;
+    checkpointer.Request();
+    for (int tries = 0; tries < 200 && warnings.Count() == 0; ++tries) g_usleep(10 * 1000);
+    EXPECT_EQ(warnings.Count(), 1) << "the failed try was not logged";
+  }
+
+  // A database whose commits are all in its log, held open so that its
+  // closing does not copy them back.
+  ASSERT_EQ(g_mkdir(folder.c_str(), 0700), 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                         "CREATE TABLE t(n INTEGER); INSERT INTO t VALUES (42);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  auto inFile = [&] {
+    sqlite3* file = nullptr;
+    int rows = -1;
+    const std::string uri = "file:" + path + "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+      sqlite3_exec(
+          file, "SELECT count(*) FROM t",
+          [](void* out, int, char** values, char**) { return *static_cast<int*>(out) = atoi(values[0]), 0; }, &rows,
+          nullptr);
+    }
+    sqlite3_close(file);
+    return rows;
+  };
+  ASSERT_EQ(inFile(), -1) << "the table is already in the database file";
+
+  checkpointer.Request();
+  int rows = -1;
+  for (int tries = 0; tries < 200 && (rows = inFile()) != 1; ++tries) g_usleep(25 * 1000);
+  EXPECT_EQ(rows, 1) << "the log was not copied back into the database file";
+  sqlite3_close(db);
 }
 
 TEST_F(ProfileStoreTest, AProcessKilledWhileWritingLeavesEveryReturnedWrite) {
