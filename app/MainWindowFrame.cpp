@@ -2,6 +2,7 @@
 
 #include "FrameHitTest.h"
 #include "GObjectRef.h"
+#include "MainWindowLayout.h"
 #include "SkinColor.h"
 #include "WindowPlacement.h"
 
@@ -16,11 +17,12 @@ CMainWindowFrame::CMainWindowFrame(GtkWindow* window, std::function<bool()> isMa
   m_connections.emplace_back(window, "motion-notify-event", G_CALLBACK(OnMotion), this);
 }
 
-int CMainWindowFrame::HitTest(CPoint screen) const {
-  return FrameHitTest::Test(WindowPlacement::Get(m_window), screen, m_isMaximised());
+FrameHitTest::HitCode CMainWindowFrame::HitTest(CPoint screen) const {
+  return FrameHitTest::Test(WindowPlacement::Get(m_window), screen, MainWindowLayout::kCaptionBarHeight,
+                            m_isMaximised());
 }
 
-void CMainWindowFrame::BeginDrag(int hitCode, CPoint screen, int button, uint32_t time) {
+void CMainWindowFrame::BeginDrag(FrameHitTest::HitCode hitCode, CPoint screen, int button, uint32_t time) {
   if (hitCode == FrameHitTest::kCaption) {
     gtk_window_begin_move_drag(m_window, button, screen.x, screen.y, time);
     return;
@@ -46,6 +48,9 @@ void CMainWindowFrame::BeginDrag(int hitCode, CPoint screen, int button, uint32_
 void CMainWindowFrame::Paint(cairo_t* cr) const {
   constexpr CColor a = Rgb(1, 74, 151);
   constexpr CColor b = Rgb(250, 251, 254);
+  // The rows of the caption bar's bottom edge and the bottom bar's top line.
+  constexpr int captionBottom = kBorder + MainWindowLayout::kCaptionBarHeight;
+  constexpr int bottomBarTop = kBorder + MainWindowLayout::kBottomBarHeight;
   const int w = gtk_widget_get_allocated_width(GTK_WIDGET(m_window));
   const int h = gtk_widget_get_allocated_height(GTK_WIDGET(m_window));
   auto fill = [cr](CColor color, int l, int t, int r, int bottom) {
@@ -58,13 +63,13 @@ void CMainWindowFrame::Paint(cairo_t* cr) const {
   fill(a, 0, 0, 1, h);
   fill(a, w - 1, 0, w, h);
   fill(a, 1, 1, w - 1, 2);
-  fill(a, 1, 1, 2, 62);
-  fill(a, w - 2, 1, w - 1, 62);
-  fill(b, 1, 62, 2, h - 1);
-  fill(b, w - 2, 62, w - 1, h - 1);
+  fill(a, 1, 1, 2, captionBottom);
+  fill(a, w - 2, 1, w - 1, captionBottom);
+  fill(b, 1, captionBottom, 2, h - 1);
+  fill(b, w - 2, captionBottom, w - 1, h - 1);
   fill(b, 1, h - 2, w - 1, h - 1);
-  fill(a, 1, h - 38, 2, h - 37);
-  fill(a, w - 2, h - 38, w - 1, h - 37);
+  fill(a, 1, h - bottomBarTop, 2, h - bottomBarTop + 1);
+  fill(a, w - 2, h - bottomBarTop, w - 1, h - bottomBarTop + 1);
 }
 
 gboolean CMainWindowFrame::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {

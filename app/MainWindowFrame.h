@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "FrameHitTest.h"
 #include "Rect.h"
 #include "SignalConnection.h"
 
@@ -24,11 +25,11 @@ class CMainWindowFrame {
   CMainWindowFrame(const CMainWindowFrame&) = delete;
   CMainWindowFrame& operator=(const CMainWindowFrame&) = delete;
 
-  // The frame's hit code (a FrameHitTest code) at a screen point.
-  int HitTest(CPoint screen) const;
+  // The frame's hit code at a screen point.
+  FrameHitTest::HitCode HitTest(CPoint screen) const;
   // Hands the pointer to the window manager to move (the caption) or size
   // (an edge) the window, for the press of button at time.
-  void BeginDrag(int hitCode, CPoint screen, int button, uint32_t time);
+  void BeginDrag(FrameHitTest::HitCode hitCode, CPoint screen, int button, uint32_t time);
 
   // Paints the border into cr, for the window's current size.
   void Paint(cairo_t* cr) const;

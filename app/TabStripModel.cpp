@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-int CTabStripModel::NextFreeId() const {
-  for (int id = kFirstId; id <= kLastId; ++id) {
-    const bool used = std::any_of(m_entries.begin(), m_entries.end(),
-                                  [id](const CEntry& entry) { return entry.tabId == id || entry.closeId == id; });
-    if (!used) return id;
-  }
-  return kNoFreeId;
-}
-
 void CTabStripModel::Changed() const {
   if (m_observer) m_observer();
 }
@@ -35,15 +26,13 @@ std::vector<std::string> CTabStripModel::Keys() const {
   return keys;
 }
 
-int CTabStripModel::AddTab(const std::string& key, bool closable, PageWindow window, CBrowserDialogBase* page,
-                           std::unique_ptr<CToolbarDialog> toolbar) {
+int CTabStripModel::AddTab(const std::string& key, bool closable, CBrowserDialogBase* page,
+                           std::unique_ptr<CContents> contents) {
   if (const int open = Find(key); open >= 0) {
     SelectTab(key);
     return open;
   }
-  CEntry entry{key, NextFreeId(), 0, {}, false, std::move(window), page, std::move(toolbar)};
-  m_entries.push_back(std::move(entry));
-  if (closable) m_entries.back().closeId = NextFreeId();
+  m_entries.push_back(CEntry{key, closable, {}, false, page, std::move(contents)});
   m_current = Count() - 1;
   Changed();
   return m_current;

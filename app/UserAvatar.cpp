@@ -3,13 +3,12 @@
 #include <glib/gstdio.h>
 
 #include "GLibPtr.h"
+#include "Resources.h"
 
 namespace {
 
 constexpr const char* kSection = "Default";
 constexpr const char* kSourceIconUrl = "sourceIconUrl";
-constexpr int kLoggedOut = 3000;
-constexpr int kPending = 3001;
 
 }  // namespace
 
@@ -51,11 +50,11 @@ void CUserAvatar::OnLogin(const std::string& avatarUrl) {
 
 void CUserAvatar::OnLogout() {
   StopWork();
-  m_show.resource(kLoggedOut);
+  m_show.resource(Resources::kIdLoggedOutAvatar);
 }
 
 void CUserAvatar::Download(const std::string& url) {
-  m_show.resource(kPending);
+  m_show.resource(Resources::kIdPendingAvatar);
   m_download = std::make_unique<CAvatarDownload>(url, m_folder, [this, url](std::optional<std::string> tempPath) {
     OnDownloaded(url, std::move(tempPath));
   });

@@ -3,36 +3,35 @@
 #include <gtk/gtk.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "BottomBar.h"
-#include "BrowserHost.h"
 #include "CaptionBar.h"
 #include "GObjectRef.h"
+#include "GameTabs.h"
+#include "GtkWindowPlacement.h"
 #include "HotKey.h"
 #include "MainWindowFrame.h"
 #include "OwnedWidget.h"
 #include "ProfileStore.h"
+#include "SignalConnection.h"
 #include "SoundOutput.h"
 #include "StartOptions.h"
-#include "TabStripModel.h"
 #include "ToolbarDelegate.h"
 #include "TrayIcon.h"
-#include "UserAvatar.h"
+#include "UserSession.h"
+#include "WebDataClearing.h"
+#include "WindowState.h"
 
 class CWebContext;
 
-// The program's one top-level window: undecorated, with a taskbar entry. It
-// wires the parts together: its frame, the caption bar over the open pages'
-// model, the bottom bar, one page window per tab (the home page first, then
-// one container per open game), the tray icon, the boss key, full screen
-// and the user's login.
-class CWebBrowserDlg : public IBrowserHost,
-                       public ICaptionBarDelegate,
-                       public ITabStripController,
-                       public IToolbarDelegate {
+// The program's one top-level window: undecorated, with a taskbar entry.
+// It builds its parts and wires them together: its frame and its state,
+// the caption bar over the open pages, the bottom bar, the user's login,
+// the tray icon and the boss key. It lays the bars and the pages out, and
+// answers the bars' requests by handing each to the part it belongs to.
+class CWebBrowserDlg : public ICaptionBarDelegate, public IToolbarDelegate {
  public:
   // app may be null (a window that belongs to no application, as in tests).
   CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CStartOptions options);
@@ -45,39 +44,16 @@ class CWebBrowserDlg : public IBrowserHost,
 
   // Places the bars and every page window for the current client area.
   void LayoutChildren();
-  void ToggleFullScreen() override;
-  int IsFullScreen() const override { return m_bFullScreen; }
-  // Enters or leaves full screen (the toolbar's button, F11) ...
-  void SetFullScreen(bool fullScreen);
-  // ... or only leaves it, restoring the window (the tray).
-  void LeaveFullScreenAndRestore();
-  // Hides the whole window, its taskbar entry and its dialogs included.
-  void HideMainWindow();
-  // Shows a hidden window again where it was.
-  void ShowMainWindow();
-  // The boss key: hides a shown window, shows a hidden one.
-  void ToggleHidden();
+
   // The tray icon's left double-click and its menu's commands.
   void OnTrayDoubleClick();
   void OnTrayCommand(int id);
-  // Loads every page again, the home page first.
-  void RefreshPages();
-  // Closes the game of key.
-  void CloseGame(const std::string& key);
-  void ClearCache() override;
-  void ClearCookies() override;
-  void ShowAboutBox();
-  void OpenUrlIfLoggedIn(const std::string& address) override;
-  // The toolbar's reload and F5: the current page loads again.
-  void ReloadCurrentPage() override;
-  // Hides the bars in full screen and shows them otherwise.
-  void UpdateBars();
-
   // Brings the window forward, showing it if it was hidden: what starting
   // the program a second time does.
   void Present();
 
-  // Ends the window's run. Afterwards the application has no window left.
+  // Ends the window's run: boxes still up go unanswered. Afterwards the
+  // application has no window left.
   void EndDialog();
   bool HasEnded() const { return m_bEnded; }
 
@@ -85,50 +61,33 @@ class CWebBrowserDlg : public IBrowserHost,
   CCaptionBar& CaptionBar() { return m_captionBar; }
   CBottomBar& BottomBar() { return m_bottomBar; }
   CTrayIcon* TrayIcon() const { return m_trayIcon.get(); }
-  const CTabStripModel& OpenPages() const { return m_tabs; }
-  GtkWidget* PageWindow(int index) const;
+  CGameTabs& Tabs() { return m_tabs; }
+  CWindowState& WindowState() { return m_windowState; }
+  CUserSession& Session() { return m_session; }
 
-  // IBrowserHost
-  void SetPageLoading(CBrowserDialogBase* page) override;
-  void ClearPageTabText(CBrowserDialogBase* page) override;
-  void SetPageTitle(CBrowserDialogBase* page, const std::string& title) override;
-  void OnUserLogin(const std::optional<std::string>& userId, const std::optional<std::string>& displayName,
-                   const std::optional<std::string>& avatarUrl) override;
-  void OnUserLogout() override;
-  // Switches to the page of key, or opens a game for it (at most five
-  // pages, the home page included).
-  void OpenGame(const std::string& key) override;
-  // The logged-in user; none when nobody is.
-  const std::optional<std::string>& UserId() const { return m_userId; }
-  // Whether the avatar is being downloaded or decoded.
-  bool AvatarBusy() const { return m_avatar && m_avatar->Busy(); }
+  // IToolbarDelegate
+  void ToggleFullScreen() override { m_windowState.ToggleFullScreen(); }
+  bool IsFullScreen() const override { return m_windowState.IsFullScreen(); }
+  void ReloadCurrentPage() override { m_tabs.ReloadCurrent(); }
+  void ClearCache() override { m_clearing.ClearCache(); }
+  void ClearCookies() override { m_clearing.ClearCookies(); }
+  void OpenUrlIfLoggedIn(const std::string& address) override;
 
   // ICaptionBarDelegate
   void OnCloseClicked() override { EndDialog(); }
-  void OnRefreshChosen() override { RefreshPages(); }
-  void OnAboutChosen() override { ShowAboutBox(); }
-  int HitTestFrame(CPoint screen) override;
-  void BeginFrameDrag(int hitCode, CPoint screen, int button, uint32_t time) override;
-
-  // ITabStripController
-  std::vector<CTab> Tabs() const override;
-  int CurrentTab() const override { return m_tabs.GetCurrentTab(); }
-  void OnTabClicked(int index) override;
-  void OnTabCloseClicked(int index) override;
+  void OnRefreshChosen() override { m_tabs.ReloadAll(); }
+  void OnAboutChosen() override;
+  void OnMinimiseClicked() override { m_windowState.Minimise(); }
+  void OnMaximiseToggled() override { m_windowState.ToggleMaximised(); }
+  FrameHitTest::HitCode HitTestFrame(CPoint screen) override { return m_frame.HitTest(screen); }
+  void BeginFrameDrag(FrameHitTest::HitCode hitCode, CPoint screen, int button, uint32_t time) override {
+    m_frame.BeginDrag(hitCode, screen, button, time);
+  }
 
  private:
-  enum : int { kTrayClose = 32795, kTrayRestore = 32798, kTrayMaximise = 32799 };
-
-  void ShowPage(int index);
-  void HidePage(int index);
-  CBrowserDialogBase* CurrentPage() const;
-  // The current game's toolbar follows a change of full screen.
-  void OnFullScreenChanged();
-  void HideOtherWindows();
-  void ShowOtherWindows();
-  CRect ClientRect() const;
+  // The window's state changed: the views show it.
+  void OnWindowStateChanged();
   void ResetPrivateSettings();
-  void OnDestroy();
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean OnFocusIn(GtkWidget*, GdkEventFocus* event, gpointer self);
   static gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
@@ -136,32 +95,25 @@ class CWebBrowserDlg : public IBrowserHost,
   GtkApplication* const m_app;  // Not owned.
   CWebContext& m_webContext;
   const CStartOptions m_options;
+  const CGObjectRef<GdkPixbuf> m_hIcon;
 
-  int m_bFullScreen = 0;
-  int m_bMaximisedBeforeFullScreen = 0;
-  bool m_bEnded = false;
-  bool m_limitBoxUp = false;
-
-  // Declared first, so destroyed last, after every child.
+  // Parts are built in this order and go in the reverse one: the window
+  // last, after everything that stands in it; the pages before the login,
+  // the sound and the clearing they report to.
   COwnedWidget m_window;
-  std::unique_ptr<CMainWindowFrame> m_frame;
-  GtkWidget* m_client = nullptr;  // Owned by m_window.
-
-  CSoundOutput m_soundOutput;  // The toolbars' (in m_tabs): outlives them.
-  // The pages' windows go before the bars.
+  GtkWidget* const m_client;  // Owned by m_window.
+  CMainWindowFrame m_frame;
+  CGtkWindowPlacement m_placement;
+  CWindowState m_windowState;
+  CSoundOutput m_soundOutput;
+  CProfileStore m_profile{CProfileStore::DefaultPath()};
+  CUserSession m_session;  // Shows the login in m_captionBar.
+  CWebDataClearing m_clearing;
+  CGameTabs m_tabs;
   CCaptionBar m_captionBar;
   CBottomBar m_bottomBar;
-  CTabStripModel m_tabs;
-  std::optional<std::string> m_userId;
   std::unique_ptr<CTrayIcon> m_trayIcon;
   std::unique_ptr<CHotKey> m_hotKey;
-  CRect m_hiddenRect;  // Where the window shows again: where it was hidden, or placed since.
-  // The program's other windows that the boss key hid with the main window.
-  std::vector<CGObjectRef<GtkWidget>> m_hiddenWindows;
-  CProfileStore m_profile{CProfileStore::DefaultPath()};
-  std::unique_ptr<CUserAvatar> m_avatar;
-  // Clearings of the web data still running end with the window.
-  CGObjectRef<GCancellable> m_clearCancel = CGObjectRef<GCancellable>::Adopt(g_cancellable_new());
-  CGObjectRef<GdkPixbuf> m_hIcon;
   std::vector<CSignalConnection> m_connections;
+  bool m_bEnded = false;
 };

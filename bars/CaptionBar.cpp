@@ -61,27 +61,24 @@ SkinText::CFont CCaptionBar::BoldFont() const {
 bool CCaptionBar::OnInitDialog() {
   SetAccessible(AccessibleRole::Panel, "标题栏", "已打开的页面");
   m_menuButton.Bind(kIdMenu, this);
-  m_menuButton.m_iconImages.SetImages({kIdMenu, kIdMenu + 10000, kIdMenu + 20000, -1});
-  m_menuButton.m_accName = "菜单";
+  m_menuButton.SetIconImages(kIdMenu);
+  m_menuButton.SetAccessible(AccessibleRole::PushButton, "菜单");
   m_avatarButton.Bind(kIdAvatar, this);
-  m_avatarButton.m_iconImages.SetImage(Normal, kLoggedOutAvatar);
-  m_avatarButton.m_accName = "头像";
+  m_avatarButton.SetIconImage(Normal, Resources::kIdLoggedOutAvatar);
+  m_avatarButton.SetAccessible(AccessibleRole::PushButton, "头像");
   m_titleButton.Bind(kIdTitle, this);
-  m_titleButton.m_accRole = AccessibleRole::Label;
+  m_titleButton.SetAccessible(AccessibleRole::Label);
   for (const auto& [id, name] : {std::pair{kIdClose, "关闭"}, {kIdMaximise, "最大化"}, {kIdMinimise, "最小化"}}) {
     CMagicButton* button = NewButton();
-    button->m_iconImages.SetImages({id, id + 10000, id + 20000, -1});
-    button->m_accName = name;
+    button->SetIconImages(id);
+    button->SetAccessible(AccessibleRole::PushButton, name);
     button->Bind(id, this);
     m_windowButtons.push_back(button);
   }
-  m_avatarButton.m_rect = CRect{kAvatarAt.x, kAvatarAt.y, kAvatarSize, kAvatarSize};
-  m_titleButton.m_hFont = BoldFont();
-  m_titleButton.m_textColors[Normal] = Rgb(255, 255, 255);
-  m_titleButton.m_rect.x = kTitleAt.x;
-  m_titleButton.m_rect.y = kTitleAt.y;
+  m_avatarButton.SetRect(CRect{kAvatarAt.x, kAvatarAt.y, kAvatarSize, kAvatarSize});
+  m_titleButton.SetFont(BoldFont());
+  m_titleButton.SetTextColor(Normal, Rgb(255, 255, 255));
   SetTitle(Resources::LoadString(Resources::kIdProductName), INT_MAX);
-  m_placement = std::make_unique<CGtkWindowPlacement>(GetWidget());
   BuildSystemMenu();
   OnTabsChanged();
   return true;
@@ -99,90 +96,106 @@ void CCaptionBar::LayoutButtons() {
   for (CMagicButton* button : m_windowButtons) {
     CMagicButton::CMeasureItem size;
     button->MeasureItem(size);
-    button->m_rect = CRect{x - size.itemWidth, client.y, size.itemWidth, size.itemHeight};
+    button->SetRect(CRect{x - size.itemWidth, client.y, size.itemWidth, size.itemHeight});
     x -= size.itemWidth;
   }
   for (size_t i = 0; i < m_tabOrder.size(); ++i) {
     const CTabButtons& buttons = m_tabButtons[m_tabOrder[i]];
     const TabLayout::CRects rects = TabLayout::At(static_cast<int>(i), client.height);
-    buttons.tab->m_rect = rects.tab;
-    if (buttons.close) buttons.close->m_rect = rects.close;
+    buttons.tab->SetRect(rects.tab);
+    if (buttons.close) buttons.close->SetRect(rects.close);
   }
   CMagicButton::CMeasureItem menu;
   m_menuButton.MeasureItem(menu);
-  m_menuButton.m_rect = CRect{x - menu.itemWidth - kMenuGap, client.y, menu.itemWidth, menu.itemHeight};
+  m_menuButton.SetRect(CRect{x - menu.itemWidth - kMenuGap, client.y, menu.itemWidth, menu.itemHeight});
 }
 
 void CCaptionBar::SetTitle(const std::string& text, int widthLimit) {
   m_titleButton.SetText(text);
   CMagicButton::CMeasureItem size;
   m_titleButton.MeasureItem(size);
-  m_titleButton.m_rect.width = std::min(size.itemWidth, widthLimit);
-  m_titleButton.m_rect.height = size.itemHeight;
+  m_titleButton.SetRect(CRect{kTitleAt.x, kTitleAt.y, std::min(size.itemWidth, widthLimit), size.itemHeight});
   RepaintNow();
 }
 
 void CCaptionBar::SetAvatar(int resourceId) {
-  m_avatarButton.m_iconImages.SetImage(Normal, resourceId);
+  m_avatarButton.SetIconImage(Normal, resourceId);
   RepaintNow();
 }
 
 void CCaptionBar::SetAvatar(std::unique_ptr<CSkinImage> picture) {
-  m_avatarButton.m_iconImages.SetPicture(Normal, std::move(picture));
+  m_avatarButton.SetIconPicture(Normal, std::move(picture));
   RepaintNow();
 }
 
-CCaptionBar::CTabButtons& CCaptionBar::ButtonsFor(const ITabStripController::CTab& tab) {
-  CTabButtons& buttons = m_tabButtons[tab.id];
-  if (!buttons.tab) {
-    buttons.tab = NewButton();
-    buttons.tab->m_id = tab.id;
-    buttons.tab->m_backgroundImages.SetImages({1020, 11020, 21020, 0, 21020, -1});
-    buttons.tab->m_hFont = BoldFont();
-    buttons.tab->m_accRole = AccessibleRole::PageTab;
-    InsertButton(buttons.tab);
+int CCaptionBar::NextFreeId() const {
+  for (int id = kFirstTabId; id <= kLastTabId; ++id) {
+    if (!FindButton(id)) return id;
   }
-  if (tab.closeId && !buttons.close) {
-    // Listed after its tab, so it lies on top of it and takes the click.
-    buttons.close = NewButton();
-    buttons.close->m_id = tab.closeId;
-    buttons.close->m_iconImages.SetImages({1021, 11021, 21021, -1});
-    buttons.close->m_accName = "关闭标签页";
-    buttons.close->m_pAccContainer = buttons.tab;
-    InsertButton(buttons.close);
+  return kNoFreeId;
+}
+
+// A new tab's buttons are made whole before they are listed, so a reader
+// never meets a tab without its place or its text.
+void CCaptionBar::ShowTab(const ITabStripController::CTab& tab, int index, bool current) {
+  const TabLayout::CRects rects = TabLayout::At(index, ClientRect().height);
+  CTabButtons& buttons = m_tabButtons[tab.key];
+  const bool isNew = !buttons.tab;
+  if (isNew) {
+    buttons.tab = NewButton();
+    buttons.tab->SetId(NextFreeId());
+    buttons.tab->SetBackgroundImages({1020, 11020, 21020, 0, 21020, -1});
+    buttons.tab->SetFont(BoldFont());
+    buttons.tab->SetAccessible(AccessibleRole::PageTab);
   }
   // A long title keeps the tab's padding and stays clear of the close
   // button.
-  buttons.tab->m_textInsetLeft = TabLayout::kTextPadding;
-  buttons.tab->m_textInsetRight =
-      tab.closeId ? TabLayout::kTabWidth - TabLayout::kCloseButton.x + TabLayout::kTextPadding / 2
-                  : TabLayout::kTextPadding;
-  return buttons;
+  buttons.tab->SetTextInsets(TabLayout::kTextPadding,
+                             tab.closable ? TabLayout::kTabWidth - TabLayout::kCloseButton.x + TabLayout::kTextPadding / 2
+                                          : TabLayout::kTextPadding);
+  buttons.tab->SetText(tab.text);
+  buttons.tab->SetChecked(current);
+  buttons.tab->SetRect(rects.tab);
+  if (isNew) {
+    InsertButton(buttons.tab);
+    m_tabCommands[buttons.tab->Id()] = CTabCommand{tab.key, false};
+  }
+  if (tab.closable && !buttons.close) {
+    buttons.close = NewButton();
+    buttons.close->SetId(NextFreeId());
+    buttons.close->SetIconImages(1021);
+    buttons.close->SetAccessible(AccessibleRole::PushButton, "关闭标签页", buttons.tab);
+    buttons.close->SetRect(rects.close);
+    // Listed after its tab, so it lies on top of it and takes the click.
+    InsertButton(buttons.close);
+    m_tabCommands[buttons.close->Id()] = CTabCommand{tab.key, true};
+  }
 }
 
 void CCaptionBar::OnTabsChanged() {
+  // Not created yet: its OnInitDialog draws the strip.
+  if (!GetFont()) return;
   const std::vector<ITabStripController::CTab> tabs = m_tabStrip.Tabs();
   const int current = m_tabStrip.CurrentTab();
   // The buttons of tabs that went go; the others are kept, so the one under
   // the pointer keeps its look.
   for (auto it = m_tabButtons.begin(); it != m_tabButtons.end();) {
-    const bool open = std::any_of(tabs.begin(), tabs.end(), [&](const auto& tab) { return tab.id == it->first; });
+    const bool open = std::any_of(tabs.begin(), tabs.end(), [&](const auto& tab) { return tab.key == it->first; });
     if (open) {
       ++it;
       continue;
     }
-    if (it->second.close) DeleteButton(it->second.close);
-    DeleteButton(it->second.tab);
+    for (CMagicButton* button : {it->second.close, it->second.tab}) {
+      if (!button) continue;
+      m_tabCommands.erase(button->Id());
+      DeleteButton(button);
+    }
     it = m_tabButtons.erase(it);
   }
   m_tabOrder.clear();
   for (size_t i = 0; i < tabs.size(); ++i) {
-    CTabButtons& buttons = ButtonsFor(tabs[i]);
-    buttons.tab->m_strText = tabs[i].text;
-    const bool checked = static_cast<int>(i) == current;
-    buttons.tab->m_flags = checked ? (buttons.tab->m_flags | ItemState::kChecked)
-                                   : (buttons.tab->m_flags & ~ItemState::kChecked);
-    m_tabOrder.push_back(tabs[i].id);
+    ShowTab(tabs[i], static_cast<int>(i), static_cast<int>(i) == current);
+    m_tabOrder.push_back(tabs[i].key);
   }
   LayoutButtons();
   Invalidate();
@@ -190,7 +203,7 @@ void CCaptionBar::OnTabsChanged() {
 
 std::vector<const CMagicButton*> CCaptionBar::TabButtons() const {
   std::vector<const CMagicButton*> buttons;
-  for (const int id : m_tabOrder) buttons.push_back(m_tabButtons.at(id).tab);
+  for (const std::string& key : m_tabOrder) buttons.push_back(m_tabButtons.at(key).tab);
   return buttons;
 }
 
@@ -200,36 +213,9 @@ const CMagicButton* CCaptionBar::CloseButtonOf(int tabIndex) const {
 }
 
 void CCaptionBar::SetRestoreLook(bool restoreLook) {
-  const int base = restoreLook ? 1026 : kIdMaximise;
-  m_windowButtons[1]->m_iconImages.SetImages({base, base + 10000, base + 20000, -1});
-  m_windowButtons[1]->m_accName = restoreLook ? "还原" : "最大化";
-  Invalidate();
-}
-
-void CCaptionBar::Maximise() {
-  if (!m_placement) return;
-  if (m_placement->IsMinimised()) {
-    m_placement->Unminimise();
-    SetRestoreLook(true);
-  }
-  if (m_bMaximised) return;
-  m_bMaximised = 1;
-  SetRestoreLook(true);
-  m_restoreRect = m_placement->GetRect();
-  m_placement->SetRect(m_placement->WorkArea());
-}
-
-void CCaptionBar::Restore() {
-  if (!m_placement) return;
-  if (m_placement->IsMinimised()) {
-    m_placement->Unminimise();
-    SetRestoreLook(false);
-    return;
-  }
-  if (m_restoreRect.width <= 0 || m_restoreRect.height <= 0) return;
-  m_bMaximised = 0;
-  SetRestoreLook(false);
-  m_placement->SetRect(m_restoreRect);
+  CMagicButton* button = m_windowButtons[1];
+  button->SetIconImages(restoreLook ? kIdRestoreLook : kIdMaximise);
+  button->SetAccessible(AccessibleRole::PushButton, restoreLook ? "还原" : "最大化");
 }
 
 void CCaptionBar::OnCommand(int id) {
@@ -238,12 +224,10 @@ void CCaptionBar::OnCommand(int id) {
       ShowSystemMenu();
       return;
     case kIdMinimise:
-      if (!m_placement) return;
-      if (!m_bMaximised) m_restoreRect = m_placement->GetRect();
-      m_placement->Minimise();
+      m_delegate.OnMinimiseClicked();
       return;
     case kIdMaximise:
-      m_bMaximised ? Restore() : Maximise();
+      m_delegate.OnMaximiseToggled();
       return;
     case kIdClose:
       m_delegate.OnCloseClicked();
@@ -260,11 +244,11 @@ void CCaptionBar::OnCommand(int id) {
     default:
       break;
   }
-  const std::vector<ITabStripController::CTab> tabs = m_tabStrip.Tabs();
-  for (size_t i = 0; i < tabs.size(); ++i) {
-    if (tabs[i].id == id) return m_tabStrip.OnTabClicked(static_cast<int>(i));
-    if (tabs[i].closeId == id) return m_tabStrip.OnTabCloseClicked(static_cast<int>(i));
-  }
+  const auto tab = m_tabCommands.find(id);
+  if (tab == m_tabCommands.end()) return;
+  // A copy: the controller may close the tab, and its command with it.
+  const CTabCommand command = tab->second;
+  command.close ? m_tabStrip.OnTabCloseClicked(command.key) : m_tabStrip.OnTabClicked(command.key);
 }
 
 void CCaptionBar::BuildSystemMenu() {
@@ -287,7 +271,7 @@ void CCaptionBar::ShowSystemMenu() {
   GdkWindow* window = GetWidget() ? gtk_widget_get_window(GetWidget()) : nullptr;
   if (!window || !m_systemMenu) return;
   // The menu opens with its top-left corner at the button's bottom-right.
-  const GdkRectangle corner{m_menuButton.m_rect.Right(), m_menuButton.m_rect.Bottom(), 1, 1};
+  const GdkRectangle corner{m_menuButton.Rect().Right(), m_menuButton.Rect().Bottom(), 1, 1};
   gtk_menu_popup_at_rect(GTK_MENU(m_systemMenu.get()), window, &corner, GDK_GRAVITY_NORTH_WEST,
                          GDK_GRAVITY_NORTH_WEST, CommandEvent());
 }
@@ -316,7 +300,7 @@ bool CCaptionBar::OnWindowButton(const GdkEventButton* event) {
   if (m_doublePress.OnButtonDown(screen, event->time, DoubleClickTime())) {
     m_swallowRelease = true;
     m_press.active = false;
-    m_bMaximised ? Restore() : Maximise();
+    m_delegate.OnMaximiseToggled();
     return true;
   }
   m_press = CPendingPress{true, screen, static_cast<int>(event->button), event->time};
@@ -335,7 +319,7 @@ bool CCaptionBar::OnWindowMotion(const GdkEventMotion* event) {
     return false;
   }
   m_press.active = false;
-  const int code = m_delegate.HitTestFrame(m_press.screen);
+  const FrameHitTest::HitCode code = m_delegate.HitTestFrame(m_press.screen);
   // The window manager takes the pointer from here: no button stays pressed.
   OnMouseLeave();
   m_delegate.BeginFrameDrag(code, m_press.screen, m_press.button, m_press.time);

@@ -10,7 +10,6 @@
 #include "CaptionBarDelegate.h"
 #include "DoublePress.h"
 #include "GObjectRef.h"
-#include "MainWindowPlacement.h"
 #include "OwnerDrawDialog.h"
 #include "Rect.h"
 #include "TabStripController.h"
@@ -20,7 +19,8 @@
 // the open pages' model through its controller), the system menu and the
 // minimise, maximise/restore and close buttons. A drag on the bar moves the
 // window (or resizes it near its edges); two presses at one spot within the
-// double-click time maximise it to the work area or restore it.
+// double-click time ask for the window to be maximised or restored. The
+// window's state is kept elsewhere: the bar shows it and asks for changes.
 class CCaptionBar : public COwnerDrawDialog {
  public:
   enum : int {
@@ -30,14 +30,16 @@ class CCaptionBar : public COwnerDrawDialog {
     kIdMinimise = 1017,
     kIdMaximise = 1018,
     kIdClose = 1019,
+    kIdRestoreLook = 1026,  // The maximise button's pictures while maximised.
     kMenuRefresh = 32779,
     kMenuOfficialSite = 32783,
     kMenuAbout = 32784,
   };
-  // The avatar pictures of nobody logged in, and of a login whose picture
-  // is on its way.
-  static constexpr int kLoggedOutAvatar = 3000;
-  static constexpr int kPendingAvatar = 3001;
+  // The command ids of tabs and their close buttons, lowest free first;
+  // kNoFreeId once all are taken.
+  static constexpr int kFirstTabId = 2000;
+  static constexpr int kLastTabId = 2999;
+  static constexpr int kNoFreeId = 3000;
 
   CCaptionBar(std::string officialSite, ICaptionBarDelegate& delegate, ITabStripController& tabs);
   ~CCaptionBar() override;
@@ -54,21 +56,13 @@ class CCaptionBar : public COwnerDrawDialog {
   // The avatar: a skin picture, or a decoded one.
   void SetAvatar(int resourceId);
   void SetAvatar(std::unique_ptr<CSkinImage> picture);
-
-  // Sizes the main window to the work area, saving its rectangle; brings a
-  // minimised window back first.
-  void Maximise();
-  // Puts the saved rectangle back; a minimised window is only brought back.
-  void Restore();
-  int IsMaximised() const { return m_bMaximised; }
+  // The maximise button's look: restore (the window is maximised) or
+  // maximise.
+  void SetRestoreLook(bool restoreLook);
 
   // Places the window buttons, the tabs and their close buttons, and the
   // system-menu button for the bar's width.
   void LayoutButtons();
-
-  // Where the bar sizes and moves the main window; the real toplevel unless
-  // replaced.
-  void SetPlacement(std::unique_ptr<IMainWindowPlacement> placement) { m_placement = std::move(placement); }
 
   // What the bar shows, for those who look at it from outside.
   const CMagicButton& Title() const { return m_titleButton; }
@@ -91,10 +85,15 @@ class CCaptionBar : public COwnerDrawDialog {
     CMagicButton* tab = nullptr;    // The base owns it.
     CMagicButton* close = nullptr;  // The base owns it; null for the home tab.
   };
+  // What a tab's command id stands for.
+  struct CTabCommand {
+    std::string key;
+    bool close = false;
+  };
 
   SkinText::CFont BoldFont() const;
-  void SetRestoreLook(bool restoreLook);
-  CTabButtons& ButtonsFor(const ITabStripController::CTab& tab);
+  int NextFreeId() const;
+  void ShowTab(const ITabStripController::CTab& tab, int index, bool current);
   void ShowSystemMenu();
   void BuildSystemMenu();
   void SetCursorFor(CPoint screen);
@@ -107,14 +106,12 @@ class CCaptionBar : public COwnerDrawDialog {
   CMagicButton m_titleButton;
   CMagicButton m_menuButton;
   std::vector<CMagicButton*> m_windowButtons;  // Close, maximise/restore, minimise; the base owns them.
-  // The buttons of the tabs shown, by the tab's id, left to right in
-  // m_tabOrder.
-  std::map<int, CTabButtons> m_tabButtons;
-  std::vector<int> m_tabOrder;
-  int m_bMaximised = 0;
-  CRect m_restoreRect;
+  // The buttons of the tabs shown, by the tab's key, left to right in
+  // m_tabOrder, and what their ids stand for.
+  std::map<std::string, CTabButtons> m_tabButtons;
+  std::vector<std::string> m_tabOrder;
+  std::map<int, CTabCommand> m_tabCommands;
   CDoublePress m_doublePress;
-  std::unique_ptr<IMainWindowPlacement> m_placement;
   CGObjectRef<GtkWidget> m_systemMenu;
 
   // A press that becomes a drag of the window once the pointer moves.

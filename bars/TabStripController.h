@@ -9,19 +9,19 @@
 class ITabStripController {
  public:
   struct CTab {
-    int id = 0;        // The tab's command id.
-    int closeId = 0;   // Its close button's; 0 for a tab that cannot be closed.
-    std::string text;  // What the tab reads.
+    std::string key;        // Names the tab's page: unique among the tabs.
+    bool closable = false;  // Whether the tab has a close button.
+    std::string text;       // What the tab reads.
   };
 
   // The tabs, left to right.
   virtual std::vector<CTab> Tabs() const = 0;
   // The index of the current tab; -1 for none.
   virtual int CurrentTab() const = 0;
-  // The user clicked the tab at index (as in Tabs()) ...
-  virtual void OnTabClicked(int index) = 0;
+  // The user clicked the tab of key ...
+  virtual void OnTabClicked(const std::string& key) = 0;
   // ... or its close button.
-  virtual void OnTabCloseClicked(int index) = 0;
+  virtual void OnTabCloseClicked(const std::string& key) = 0;
 
  protected:
   ~ITabStripController() = default;

@@ -8,7 +8,7 @@
 class IToolbarDelegate {
  public:
   virtual void ToggleFullScreen() = 0;
-  virtual int IsFullScreen() const = 0;
+  virtual bool IsFullScreen() const = 0;
   // Loads the game again, and gives it the keys.
   virtual void ReloadCurrentPage() = 0;
   // Clears the web engine's cache behind a busy notice and tells how much

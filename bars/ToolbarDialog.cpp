@@ -33,21 +33,21 @@ bool CToolbarDialog::OnInitDialog() {
   SetAccessible(AccessibleRole::ToolBar, "游戏工具栏");
   for (const int id : {kIdClearCache, kIdMute, kIdVolumeUp, kIdVolumeDown, kIdFullScreen}) {
     CMagicButton* button = NewButton();
-    button->m_textColors[Normal] = kLeftTextColor;
-    button->m_iconImages.SetImages({id, id + 10000, id + 20000, -1});
+    button->SetTextColor(Normal, kLeftTextColor);
+    button->SetIconImages(id);
     button->Bind(id, this);
     m_leftButtons.push_back(button);
   }
-  FindButton(kIdMute)->m_iconImages.SetImage(Checked, 41008);
-  FindButton(kIdMute)->m_accRole = AccessibleRole::ToggleButton;
+  FindButton(kIdMute)->SetIconImage(Checked, SkinImageIdFor(kIdMute, Checked));
+  FindButton(kIdMute)->SetAccessible(AccessibleRole::ToggleButton);
   for (const int id : {kIdTools, kIdService, kIdReload, kIdTopUp}) {
     CMagicButton* button = NewButton();
-    button->m_iconImages.SetImages({id, id + 10000, id + 20000, -1});
+    button->SetIconImages(id);
     button->Bind(id, this);
     m_rightButtons.push_back(button);
   }
-  FindButton(kIdFullScreen)->m_iconImages.SetImage(Checked, 41011);
-  FindButton(kIdFullScreen)->m_accRole = AccessibleRole::ToggleButton;
+  FindButton(kIdFullScreen)->SetIconImage(Checked, SkinImageIdFor(kIdFullScreen, Checked));
+  FindButton(kIdFullScreen)->SetAccessible(AccessibleRole::ToggleButton);
   m_muteWatch = m_sound.WatchMute([this](bool) { UpdateMuteButton(); });
   LayoutButtons();
   return true;
@@ -62,16 +62,16 @@ void CToolbarDialog::OnSize(int width, int height) {
 void CToolbarDialog::LayoutButtons() {
   const CRect client = ClientRect();
   for (size_t i = 0; i < m_leftButtons.size(); ++i) {
-    m_leftButtons[i]->m_rect = CRect{client.x + 20 + 90 * static_cast<int>(i), client.y + 2, 90, 26};
+    m_leftButtons[i]->SetRect(CRect{client.x + 20 + 90 * static_cast<int>(i), client.y + 2, 90, 26});
   }
   for (size_t i = 0; i < m_rightButtons.size(); ++i) {
-    m_rightButtons[i]->m_rect = CRect{client.Right() - 80 - 60 * static_cast<int>(i), client.y + 2, 60, 26};
+    m_rightButtons[i]->SetRect(CRect{client.Right() - 80 - 60 * static_cast<int>(i), client.y + 2, 60, 26});
   }
 }
 
 void CToolbarDialog::UpdateFullScreenButton() {
   CMagicButton* button = FindButton(kIdFullScreen);
-  const bool fullScreen = m_delegate.IsFullScreen() != 0;
+  const bool fullScreen = m_delegate.IsFullScreen();
   button->SetChecked(fullScreen);
   button->SetText(fullScreen ? kLeaveFullScreen : kFullScreen);
 }
@@ -144,7 +144,7 @@ void CToolbarDialog::ShowToolsMenu() {
   gtk_menu_attach_to_widget(GTK_MENU(m_toolsMenu.get()), GetWidget(), nullptr);
   g_object_set(m_toolsMenu.get(), "anchor-hints", GDK_ANCHOR_SLIDE | GDK_ANCHOR_RESIZE, nullptr);
   // Below the button, its right edge at the button's right edge.
-  const CRect& button = FindButton(kIdTools)->m_rect;
+  const CRect& button = FindButton(kIdTools)->Rect();
   const GdkRectangle corner{button.Right() - 1, button.Bottom() - 1, 1, 1};
   gtk_menu_popup_at_rect(GTK_MENU(m_toolsMenu.get()), window, &corner, GDK_GRAVITY_SOUTH_EAST,
                          GDK_GRAVITY_NORTH_EAST, CommandEvent());

@@ -27,20 +27,22 @@ void PaintRepeatedly(benchmark::State& state, COwnerDrawDialog& bar) {
 class CFiveTabs : public ICaptionBarDelegate, public ITabStripController, public IToolbarDelegate {
  public:
   std::vector<CTab> Tabs() const override {
-    std::vector<CTab> tabs{{2000, 0, "Orvane 游戏大厅"}};
-    for (int i = 1; i <= 4; ++i) tabs.push_back(CTab{2000 + 2 * i - 1, 2000 + 2 * i, "游戏 " + std::to_string(i)});
+    std::vector<CTab> tabs{{"", false, "Orvane 游戏大厅"}};
+    for (int i = 1; i <= 4; ++i) tabs.push_back(CTab{"k" + std::to_string(i), true, "游戏 " + std::to_string(i)});
     return tabs;
   }
   int CurrentTab() const override { return 4; }
-  void OnTabClicked(int) override {}
-  void OnTabCloseClicked(int) override {}
+  void OnTabClicked(const std::string&) override {}
+  void OnTabCloseClicked(const std::string&) override {}
   void OnCloseClicked() override {}
   void OnRefreshChosen() override {}
   void OnAboutChosen() override {}
-  int HitTestFrame(CPoint) override { return 0; }
-  void BeginFrameDrag(int, CPoint, int, uint32_t) override {}
+  void OnMinimiseClicked() override {}
+  void OnMaximiseToggled() override {}
+  FrameHitTest::HitCode HitTestFrame(CPoint) override { return FrameHitTest::kNowhere; }
+  void BeginFrameDrag(FrameHitTest::HitCode, CPoint, int, uint32_t) override {}
   void ToggleFullScreen() override {}
-  int IsFullScreen() const override { return 0; }
+  bool IsFullScreen() const override { return false; }
   void ReloadCurrentPage() override {}
   void ClearCache() override {}
   void ClearCookies() override {}

@@ -26,8 +26,8 @@ std::string UriOf(WebKitWebView* view) {
 
 }  // namespace
 
-CBrowserDialogBase::CBrowserDialogBase(CWebContext& context)
-    : m_context(context) {}
+CBrowserDialogBase::CBrowserDialogBase(CWebContext& context, IBrowserHost* mainDlg, ILoginHost* login)
+    : m_context(context), m_pMainDlg(mainDlg), m_pLogin(login) {}
 
 CBrowserDialogBase::~CBrowserDialogBase() {
   m_connections.clear();
@@ -250,11 +250,12 @@ gboolean CBrowserDialogBase::OnUserMessage(WebKitWebView*, WebKitUserMessage* me
   // too many wait. The answer uses only the message, which outlives this
   // page should the call have closed it.
   IBrowserHost* host = self->m_pMainDlg;
+  ILoginHost* login = self->m_pLogin;
   bool forwarded = true;
   if (g_strcmp0(name, MessageNames::kLogin) == 0 && Is(params, "(msmsms)")) {
-    if (host) host->OnUserLogin(MaybeStringAt(params, 0), MaybeStringAt(params, 1), MaybeStringAt(params, 2));
+    if (login) login->OnUserLogin(MaybeStringAt(params, 0), MaybeStringAt(params, 1), MaybeStringAt(params, 2));
   } else if (g_strcmp0(name, MessageNames::kLogout) == 0) {
-    if (host) host->OnUserLogout();
+    if (login) login->OnUserLogout();
   } else if (g_strcmp0(name, MessageNames::kOpenGame) == 0 && Is(params, "(ms)")) {
     if (host) host->OpenGame(MaybeStringAt(params, 0).value_or(std::string()));
   } else {
@@ -289,36 +290,52 @@ GtkWidget* CBrowserDialogBase::OnCreate(WebKitWebView* view, WebKitNavigationAct
   return nullptr;
 }
 
-gboolean CBrowserDialogBase::OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
-  // The page's alerts, confirmations and prompts use the program's boxes.
-  // The page waits while one is up; nothing here touches the page object,
-  // which the box's own loop could see go.
-  GtkWindow* owner = OwnerOf(GTK_WIDGET(view));
+gboolean CBrowserDialogBase::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    // The engine's own "leave this page?" question is never shown; the
+    // page is left.
+    webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+    return TRUE;
+  }
+  static_cast<CBrowserDialogBase*>(self)->ShowScriptDialog(dialog);
+  return TRUE;
+}
+
+// The page's alerts, confirmations and prompts use the program's boxes.
+// The page's script waits for the answer; the rest of the program goes
+// on. The engine hears the answer when the box goes, and a box that goes
+// unanswered (the page closed, the program ended) answers as a cancel.
+void CBrowserDialogBase::ShowScriptDialog(WebKitScriptDialog* dialog) {
+  webkit_script_dialog_ref(dialog);
+  const std::shared_ptr<WebKitScriptDialog> held(dialog, [](WebKitScriptDialog* answered) {
+    webkit_script_dialog_close(answered);
+    webkit_script_dialog_unref(answered);
+  });
+  GtkWindow* owner = OwnerOf(GTK_WIDGET(m_webView));
   const char* message = webkit_script_dialog_get_message(dialog);
   const std::string text = message ? message : "";
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_ALERT:
-      MessageBox::Show(owner, text, MessageBox::Buttons::Ok, MessageBox::Icon::Warning);
-      return TRUE;
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM: {
-      const auto answer = MessageBox::Show(owner, text, MessageBox::Buttons::OkCancel, MessageBox::Icon::Question);
-      webkit_script_dialog_confirm_set_confirmed(dialog, answer == MessageBox::Answer::Ok);
-      return TRUE;
-    }
+      m_scriptBox = MessageBox::Ask(owner, text, MessageBox::Buttons::Ok, MessageBox::Icon::Warning,
+                                    [held](MessageBox::Answer) {});
+      return;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      m_scriptBox = MessageBox::Ask(owner, text, MessageBox::Buttons::OkCancel, MessageBox::Icon::Question,
+                                    [held](MessageBox::Answer answer) {
+                                      webkit_script_dialog_confirm_set_confirmed(held.get(),
+                                                                                 answer == MessageBox::Answer::Ok);
+                                    });
+      return;
     case WEBKIT_SCRIPT_DIALOG_PROMPT: {
       const char* initial = webkit_script_dialog_prompt_get_default_text(dialog);
-      if (auto answer = MessageBox::Prompt(owner, text, initial ? initial : "")) {
-        webkit_script_dialog_prompt_set_text(dialog, answer->c_str());
-      }
-      return TRUE;
+      m_scriptBox = MessageBox::Prompt(owner, text, initial ? initial : "", [held](std::optional<std::string> entered) {
+        if (entered) webkit_script_dialog_prompt_set_text(held.get(), entered->c_str());
+      });
+      return;
     }
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      // The engine's own "leave this page?" question is never shown; the
-      // page is left.
-      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-      return TRUE;
+      return;
   }
-  return TRUE;
 }
 
 gboolean CBrowserDialogBase::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) {

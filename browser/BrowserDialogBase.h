@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BrowserHost.h"
+#include "ModalDialog.h"
 #include "OwnedWidget.h"
 #include "PageNotice.h"
 #include "SignalConnection.h"
@@ -21,20 +22,22 @@ class CWebContext;
 // in the default browser, Ctrl+N and Ctrl+F swallowed), and reports the
 // progress of its top-level document and that document's title to the main
 // window through m_pMainDlg, from the engine's own load and title
-// notifications, which no script can fake.
+// notifications, which no script can fake, and its script's logins to
+// m_pLogin.
 //
 // A page that cannot be shown (its web process died, or its address could
 // not be loaded) shows the program's notice with a button that loads it
 // again; the rest of the program goes on.
 class CBrowserDialogBase {
  public:
-  explicit CBrowserDialogBase(CWebContext& context);
+  // mainDlg and login (either may be null: nobody hears) outlive the page.
+  CBrowserDialogBase(CWebContext& context, IBrowserHost* mainDlg, ILoginHost* login);
   virtual ~CBrowserDialogBase();
   CBrowserDialogBase(const CBrowserDialogBase&) = delete;
   CBrowserDialogBase& operator=(const CBrowserDialogBase&) = delete;
 
   // Builds the page's window (template 129) as a child of parentArea, a
-  // ChildArea widget, and runs OnInitDialog. Set m_pMainDlg first.
+  // ChildArea widget, and runs OnInitDialog.
   bool Create(GtkWidget* parentArea);
 
   // The page's window; null before Create.
@@ -60,9 +63,6 @@ class CBrowserDialogBase {
   enum class Notice { None, Crashed, LoadFailed };
   Notice ShownNotice() const { return m_notice; }
 
-  // Non-owning; set by the owner before Create and never changed.
-  IBrowserHost* m_pMainDlg = nullptr;
-
  protected:
   virtual bool OnInitDialog();
 
@@ -76,6 +76,7 @@ class CBrowserDialogBase {
   // document's title, or to the failure text.
   void EndLoad();
   void ShowNotice(Notice notice, const std::string& headline, const std::string& reason);
+  void ShowScriptDialog(WebKitScriptDialog* dialog);
   void HideNotice();
 
   static void OnLoadChangedSignal(WebKitWebView*, WebKitLoadEvent, gpointer);
@@ -92,6 +93,8 @@ class CBrowserDialogBase {
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
   CWebContext& m_context;
+  IBrowserHost* const m_pMainDlg;  // Not owned.
+  ILoginHost* const m_pLogin;      // Not owned.
   COwnedWidget m_root;  // The page's window: an overlay.
   WebKitWebView* m_webView = nullptr;  // Owned by m_root.
   std::unique_ptr<CPageNotice> m_noticeView;  // Its widget is owned by m_root.
@@ -113,4 +116,7 @@ class CBrowserDialogBase {
   std::optional<std::string> m_failure;
 
   std::vector<CSignalConnection> m_connections;
+  // The box of the page's alert, confirm or prompt while one is up: the
+  // page's script waits for it, so there is at most one.
+  CModalDialog m_scriptBox;
 };

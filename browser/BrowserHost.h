@@ -5,8 +5,9 @@
 
 class CBrowserDialogBase;
 
-// What a page needs of the window that shows it. Every call names the page
-// it is about; the host ignores pages it does not list.
+// What a page needs of the window that shows it: its tab, and the games
+// its script asks for. Every call names the page it is about; the host
+// ignores pages it does not list.
 class IBrowserHost {
  public:
   // The page started a navigation: its tab reads "加载中...".
@@ -15,15 +16,22 @@ class IBrowserHost {
   virtual void ClearPageTabText(CBrowserDialogBase* page) = 0;
   // ... and then becomes that document's title.
   virtual void SetPageTitle(CBrowserDialogBase* page, const std::string& title) = 0;
-
-  // A page's script reported a login (null strings stay null) ...
-  virtual void OnUserLogin(const std::optional<std::string>& userId, const std::optional<std::string>& displayName,
-                           const std::optional<std::string>& avatarUrl) = 0;
-  // ... or a logout.
-  virtual void OnUserLogout() = 0;
   // A page's script asked for the game at this address.
   virtual void OpenGame(const std::string& key) = 0;
 
  protected:
   ~IBrowserHost() = default;
+};
+
+// What a page's script reports of the user.
+class ILoginHost {
+ public:
+  // A login (null strings stay null) ...
+  virtual void OnUserLogin(const std::optional<std::string>& userId, const std::optional<std::string>& displayName,
+                           const std::optional<std::string>& avatarUrl) = 0;
+  // ... or a logout.
+  virtual void OnUserLogout() = 0;
+
+ protected:
+  ~ILoginHost() = default;
 };

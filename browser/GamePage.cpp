@@ -2,7 +2,8 @@
 
 #include "GamePageContainer.h"
 
-CGamePage::CGamePage(CWebContext& context, const CGamePageContainer& container)
-    : CBrowserDialogBase(context), m_container(container) {}
+CGamePage::CGamePage(CWebContext& context, IBrowserHost* mainDlg, ILoginHost* login,
+                     const CGamePageContainer& container)
+    : CBrowserDialogBase(context, mainDlg, login), m_container(container) {}
 
 void CGamePage::OnPageShown() { m_container.OnPageShown(); }

@@ -8,7 +8,7 @@ class CGamePageContainer;
 // whose toolbar brings its buttons up to date.
 class CGamePage : public CBrowserDialogBase {
  public:
-  CGamePage(CWebContext& context, const CGamePageContainer& container);
+  CGamePage(CWebContext& context, IBrowserHost* mainDlg, ILoginHost* login, const CGamePageContainer& container);
 
   void OnPageShown() override;
 

@@ -11,8 +11,9 @@ CGamePageContainer::Layout CGamePageContainer::ResizedLayout(int width, int heig
   return {CRect{0, 0, width, kToolbarHeight}, CRect{0, kToolbarHeight, width, height - kToolbarHeight}};
 }
 
-CGamePageContainer::CGamePageContainer(CWebContext& context, std::function<void()> onPageShown)
-    : m_onPageShown(std::move(onPageShown)), m_gamePage(context, *this) {}
+CGamePageContainer::CGamePageContainer(CWebContext& context, IBrowserHost* mainDlg, ILoginHost* login,
+                                       std::function<void()> onPageShown)
+    : m_onPageShown(std::move(onPageShown)), m_gamePage(context, mainDlg, login, *this) {}
 
 CGamePageContainer::~CGamePageContainer() {
   if (m_area) ChildArea::SetSizeHandler(m_area.get(), nullptr);

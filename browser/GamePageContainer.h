@@ -25,15 +25,17 @@ class CGamePageContainer {
   // lower than the toolbar gives the page a negative height.
   static Layout ResizedLayout(int width, int height);
 
+  // The game page reports to mainDlg and login (either may be null).
   // onPageShown runs whenever the game is shown, so its toolbar can bring
   // what it mirrors up to date.
-  CGamePageContainer(CWebContext& context, std::function<void()> onPageShown);
+  CGamePageContainer(CWebContext& context, IBrowserHost* mainDlg, ILoginHost* login,
+                     std::function<void()> onPageShown);
   ~CGamePageContainer();
   CGamePageContainer(const CGamePageContainer&) = delete;
   CGamePageContainer& operator=(const CGamePageContainer&) = delete;
 
   // Builds the container's window (template 130) in parentArea, a ChildArea
-  // widget, then its game page. Set the page's host first.
+  // widget, then its game page.
   bool Create(GtkWidget* parentArea);
   // Places the toolbar, a widget of the container's window made by its
   // owner, who keeps it.

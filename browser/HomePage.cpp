@@ -1,7 +1,7 @@
 #include "HomePage.h"
 
-CHomePage::CHomePage(CWebContext& context, std::string homeAddress)
-    : CBrowserDialogBase(context), m_homeAddress(std::move(homeAddress)) {}
+CHomePage::CHomePage(CWebContext& context, IBrowserHost* mainDlg, ILoginHost* login, std::string homeAddress)
+    : CBrowserDialogBase(context, mainDlg, login), m_homeAddress(std::move(homeAddress)) {}
 
 bool CHomePage::OnInitDialog() {
   if (!CBrowserDialogBase::OnInitDialog()) return false;

@@ -8,7 +8,7 @@
 // it is created; nobody navigates it from outside at start-up.
 class CHomePage : public CBrowserDialogBase {
  public:
-  CHomePage(CWebContext& context, std::string homeAddress);
+  CHomePage(CWebContext& context, IBrowserHost* mainDlg, ILoginHost* login, std::string homeAddress);
 
  protected:
   bool OnInitDialog() override;

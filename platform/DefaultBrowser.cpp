@@ -19,8 +19,8 @@ bool Open(GtkWidget* from, const std::string& address) {
   CGErrorPtr owner(error);
   g_warning("Cannot open \"%s\" in the default browser: %s", uri.c_str(), error->message);
   GtkWidget* top = from ? gtk_widget_get_toplevel(from) : nullptr;
-  MessageBox::Show(top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
-                   "无法打开网址：" + uri, MessageBox::Buttons::Ok, MessageBox::Icon::Error);
+  MessageBox::Inform(top && gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr,
+                     "无法打开网址：" + uri, MessageBox::Icon::Error);
   return false;
 }
 

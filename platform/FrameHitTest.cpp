@@ -2,7 +2,7 @@
 
 namespace FrameHitTest {
 
-HitCode Test(const CRect& window, CPoint p, bool maximised) {
+HitCode Test(const CRect& window, CPoint p, int captionRows, bool maximised) {
   if (maximised) return kNowhere;
   const int l = window.x, t = window.y, r = window.Right(), b = window.Bottom();
   const bool left = p.x <= l + kZone, right = p.x >= r - kZone;
@@ -15,11 +15,11 @@ HitCode Test(const CRect& window, CPoint p, bool maximised) {
   if (right) return kRight;
   if (top) return kTop;
   if (bottom) return kBottom;
-  if (p.x >= l && p.x <= r && p.y >= t && p.y <= t + kCaptionRows) return kCaption;
+  if (p.x >= l && p.x <= r && p.y >= t && p.y <= t + captionRows) return kCaption;
   return kClient;
 }
 
-const char* CursorName(int hitCode) {
+const char* CursorName(HitCode hitCode) {
   switch (hitCode) {
     case kLeft: return "w-resize";
     case kRight: return "e-resize";

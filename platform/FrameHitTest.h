@@ -7,7 +7,7 @@
 // and top zones are 4 pixels deep), the caption rows, or nothing.
 namespace FrameHitTest {
 
-enum HitCode : int {
+enum HitCode {
   kNowhere = 0,
   kClient = 1,
   kCaption = 2,
@@ -22,14 +22,14 @@ enum HitCode : int {
 };
 
 inline constexpr int kZone = 3;
-inline constexpr int kCaptionRows = 60;
 
-// The code for a screen point and the window's outer rectangle; a
-// maximised window is neither moved nor resized.
-HitCode Test(const CRect& window, CPoint point, bool maximised);
+// The code for a screen point and the window's outer rectangle, whose top
+// captionRows rows move it; a maximised window is neither moved nor
+// resized.
+HitCode Test(const CRect& window, CPoint point, int captionRows, bool maximised);
 
 // The pointer's look over a zone: a resize cursor's name for the edges, null
 // (the default cursor) elsewhere.
-const char* CursorName(int hitCode);
+const char* CursorName(HitCode hitCode);
 
 }  // namespace FrameHitTest

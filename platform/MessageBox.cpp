@@ -1,8 +1,6 @@
 #include "MessageBox.h"
 
-#include <functional>
-
-#include "ModalLoop.h"
+#include <memory>
 
 namespace MessageBox {
 
@@ -80,23 +78,54 @@ GtkWidget* NewBox(GtkWindow* owner, const std::string& text, Icon kind, std::ini
   return dialog;
 }
 
-// Runs the box to its answer, lets read see the box with that answer, and
-// destroys it. The box is held, so whatever destroys it while it runs
-// (its answer is then GTK_RESPONSE_NONE) leaves it safe to destroy here.
-int Run(GtkWidget* dialog, const std::function<void(int response)>& read = {}) {
-  g_object_ref(dialog);
-  // Hidden with the program by the boss key, the box goes on waiting; it
-  // ends early only when the program ends.
-  const int response = CModalLoop::RunDialog(GTK_DIALOG(dialog));
-  if (read) read(response);
-  gtk_widget_destroy(dialog);
-  g_object_unref(dialog);
-  return response;
+// What a box answered, read from it before it goes.
+struct CReply {
+  int response = GTK_RESPONSE_NONE;
+  std::optional<std::string> entered;
+};
+
+// Brings the box up. Its response (the window manager's close included)
+// is written down and the box destroyed; onGone then hands the reply on,
+// also for a box that went unanswered.
+CModalDialog Open(GtkWidget* dialog, GtkEntry* entry, std::function<void(const CReply&)> onGone) {
+  auto reply = std::make_shared<CReply>();
+  struct CResponse {
+    std::shared_ptr<CReply> reply;
+    GtkEntry* entry;  // The prompt's, owned by the box; null for other boxes.
+  };
+  g_signal_connect_data(dialog, "response", G_CALLBACK(+[](GtkDialog* box, int response, gpointer data) {
+                          const auto* answer = static_cast<CResponse*>(data);
+                          answer->reply->response = response;
+                          if (answer->entry) answer->reply->entered = gtk_entry_get_text(answer->entry);
+                          gtk_widget_destroy(GTK_WIDGET(box));
+                        }),
+                        new CResponse{reply, entry},
+                        [](gpointer data, GClosure*) { delete static_cast<CResponse*>(data); }, GConnectFlags(0));
+  // The window manager's close is an answer of its own.
+  g_signal_connect(dialog, "delete-event", G_CALLBACK(+[](GtkWidget* box, GdkEvent*, gpointer) {
+                     gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
+                     return TRUE;
+                   }),
+                   nullptr);
+  return CModalDialog(dialog, [reply, onGone = std::move(onGone)] {
+    if (onGone) onGone(*reply);
+  });
+}
+
+Answer AnswerOf(int response) {
+  switch (response) {
+    case GTK_RESPONSE_OK: return Answer::Ok;
+    case GTK_RESPONSE_CANCEL: return Answer::Cancel;
+    case GTK_RESPONSE_YES: return Answer::Yes;
+    case GTK_RESPONSE_NO: return Answer::No;
+    default: return Answer::Closed;
+  }
 }
 
 }  // namespace
 
-Answer Show(GtkWindow* owner, const std::string& text, Buttons buttons, Icon icon) {
+CModalDialog Ask(GtkWindow* owner, const std::string& text, Buttons buttons, Icon icon,
+                 std::function<void(Answer)> answered) {
   GtkWidget* dialog = nullptr;
   const Icon kind = IconFor(icon, buttons);
   switch (buttons) {
@@ -110,16 +139,17 @@ Answer Show(GtkWindow* owner, const std::string& text, Buttons buttons, Icon ico
       dialog = NewBox(owner, text, kind, {{"是", GTK_RESPONSE_YES}, {"否", GTK_RESPONSE_NO}});
       break;
   }
-  switch (Run(dialog)) {
-    case GTK_RESPONSE_OK: return Answer::Ok;
-    case GTK_RESPONSE_CANCEL: return Answer::Cancel;
-    case GTK_RESPONSE_YES: return Answer::Yes;
-    case GTK_RESPONSE_NO: return Answer::No;
-    default: return Answer::Closed;
-  }
+  return Open(dialog, nullptr, [answered = std::move(answered)](const CReply& reply) {
+    if (answered) answered(AnswerOf(reply.response));
+  });
 }
 
-std::optional<std::string> Prompt(GtkWindow* owner, const std::string& text, const std::string& initial) {
+void Inform(GtkWindow* owner, const std::string& text, Icon icon) {
+  Ask(owner, text, Buttons::Ok, icon).Release();
+}
+
+CModalDialog Prompt(GtkWindow* owner, const std::string& text, const std::string& initial,
+                    std::function<void(std::optional<std::string>)> answered) {
   GtkWidget* dialog = NewBox(owner, text, Icon::None, {{"确定", GTK_RESPONSE_OK}, {"取消", GTK_RESPONSE_CANCEL}});
   GtkWidget* entry = gtk_entry_new();
   gtk_entry_set_text(GTK_ENTRY(entry), initial.c_str());
@@ -127,11 +157,10 @@ std::optional<std::string> Prompt(GtkWindow* owner, const std::string& text, con
   gtk_box_pack_start(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), entry, FALSE, FALSE, 0);
   gtk_widget_show(entry);
   gtk_widget_grab_focus(entry);
-  std::optional<std::string> answer;
-  Run(dialog, [&](int response) {
-    if (response == GTK_RESPONSE_OK) answer = gtk_entry_get_text(GTK_ENTRY(entry));
+  return Open(dialog, GTK_ENTRY(entry), [answered = std::move(answered)](const CReply& reply) {
+    if (!answered) return;
+    answered(reply.response == GTK_RESPONSE_OK ? reply.entered : std::nullopt);
   });
-  return answer;
 }
 
 }  // namespace MessageBox

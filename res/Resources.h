@@ -14,6 +14,10 @@ namespace Resources {
 enum : int {
   kIdAppIcon = 128,
   kIdProductName = 138,
+  // The avatar pictures of nobody logged in, and of a login whose picture
+  // is on its way.
+  kIdLoggedOutAvatar = 3000,
+  kIdPendingAvatar = 3001,
 };
 
 // Prefix of the demo portal's files inside the bundle.

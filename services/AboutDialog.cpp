@@ -3,7 +3,7 @@
 #include <optional>
 #include <sstream>
 
-#include "ModalLoop.h"
+#include "ModalDialog.h"
 #include "PrivateIni.h"
 #include "Resources.h"
 
@@ -32,7 +32,7 @@ std::string CAboutDialog::VersionLine(GBytes* record) {
 
 GtkWidget* CAboutDialog::Showing() { return g_showing; }
 
-void CAboutDialog::DoModal(GtkWindow* owner) {
+void CAboutDialog::Show(GtkWindow* owner) {
   const std::string title = Resources::LoadString(Resources::kIdProductName);
   GtkWidget* dialog = gtk_dialog_new_with_buttons(("关于 " + title).c_str(), owner,
                                                   GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
@@ -61,8 +61,8 @@ void CAboutDialog::DoModal(GtkWindow* owner) {
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), row, TRUE, TRUE, 0);
   gtk_widget_show_all(dialog);
 
+  // Any answer closes the box, the window manager's close included.
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
   g_showing = dialog;
-  CModalLoop::RunDialog(GTK_DIALOG(dialog));
-  g_showing = nullptr;
-  gtk_widget_destroy(dialog);
+  CModalDialog(dialog, [] { g_showing = nullptr; }).Release();
 }

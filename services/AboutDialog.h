@@ -18,8 +18,9 @@ class CAboutDialog {
   // when that pair has none).
   static std::string VersionLine(GBytes* record);
 
-  // Runs the box modally over owner (may be null).
-  static void DoModal(GtkWindow* owner);
+  // Shows the box modally over owner (may be null), until "知道了", Esc or
+  // the window manager closes it, or its owner goes.
+  static void Show(GtkWindow* owner);
 
   // The box while it is up, else null.
   static GtkWidget* Showing();

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "ModalLoop.h"
-
 namespace {
 
 // Template 141 in pixels: 318 × 60 dialog units, the text at (31, 25) and
@@ -23,18 +21,36 @@ gboolean Refuse(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
 
 GtkWidget* CHUDDialog::Showing() { return g_showing; }
 
-void CHUDDialog::DoModal(const std::string& text, const Task& task) {
-  struct State {
-    bool finished = false;
-    CModalLoop loop;
+CHUDDialog::~CHUDDialog() {
+  ++*m_generation;
+  m_notice.Close();
+}
+
+void CHUDDialog::Show(const std::string& text, const Task& task, std::function<void()> finished) {
+  const int generation = ++*m_generation;
+  m_notice.Close();
+  // Whether the task ended before its notice came up: then it needs none.
+  struct CRun {
+    bool started = false;
+    bool endedAtOnce = false;
   };
-  auto state = std::make_shared<State>();
-  task([state] {
-    state->finished = true;
-    state->loop.Quit();
+  auto run = std::make_shared<CRun>();
+  const std::weak_ptr<int> current = m_generation;
+  task([this, current, generation, run, finished] {
+    if (!run->started) {
+      run->endedAtOnce = true;
+      return;
+    }
+    const std::shared_ptr<int> alive = current.lock();
+    if (!alive || *alive != generation) return;
+    m_notice.Close();
+    if (finished) finished();
   });
-  // A task that ended at once needs no notice.
-  if (state->finished) return;
+  run->started = true;
+  if (run->endedAtOnce) {
+    if (finished) finished();
+    return;
+  }
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
@@ -44,11 +60,11 @@ void CHUDDialog::DoModal(const std::string& text, const Task& task) {
   gtk_window_set_default_size(GTK_WINDOW(window), kWidth, kHeight);
   if (m_owner) {
     gtk_window_set_transient_for(GTK_WINDOW(window), m_owner);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(window), TRUE);
     int x = 0, y = 0;
     gtk_window_get_position(m_owner, &x, &y);
     gtk_window_move(GTK_WINDOW(window), x + kOwnerBorder, y + kOwnerBorder);
   }
-  gtk_window_set_modal(GTK_WINDOW(window), TRUE);
   // Only the task ends the notice.
   g_signal_connect(window, "delete-event", G_CALLBACK(Refuse), nullptr);
   g_signal_connect(window, "key-press-event", G_CALLBACK(Refuse), nullptr);
@@ -60,12 +76,16 @@ void CHUDDialog::DoModal(const std::string& text, const Task& task) {
   gtk_widget_set_size_request(label, kTextWidth, -1);
   gtk_fixed_put(GTK_FIXED(layout), label, kTextX, kTextY);
   gtk_container_add(GTK_CONTAINER(window), layout);
-  gtk_widget_show_all(window);
+  gtk_widget_show_all(layout);
 
   g_showing = window;
-  // Ends with the task, or early when the program is ending; the task's
-  // report then finds nobody waiting.
-  state->loop.Run();
-  g_showing = nullptr;
-  gtk_widget_destroy(window);
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                     if (g_showing == widget) g_showing = nullptr;
+                   }),
+                   nullptr);
+  // Taken down from outside (the program ends), the notice's task ends
+  // unreported.
+  m_notice = CModalDialog(window, [current] {
+    if (const std::shared_ptr<int> alive = current.lock()) ++*alive;
+  });
 }

@@ -54,12 +54,12 @@ bool BarShown(const CNodeState& s) { return s.bar->GetWidget() && gtk_widget_get
 // Where the node lies in the bar's client area: its button, or all the
 // tabs of a list.
 CRect BoundsInBar(const CNodeState& s) {
-  if (s.button) return s.button->m_rect;
+  if (s.button) return s.button->Rect();
   CRect bounds;
   for (int i = 0; i < s.children.Count(); ++i) {
     const CMagicButton* tab = AccessibleNode::ButtonOf(s.children.At(i));
     if (!tab) continue;
-    const CRect& r = tab->m_rect;
+    const CRect& r = tab->Rect();
     if (bounds.width <= 0) {
       bounds = r;
       continue;
@@ -77,15 +77,15 @@ std::vector<AtkStateType> CurrentStates(const CNodeState& s) {
   if (!s.bar) return {ATK_STATE_DEFUNCT};
   std::vector<AtkStateType> states{ATK_STATE_VISIBLE};
   const CMagicButton* b = s.button;
-  if (!b || !(b->m_flags & ItemState::kDisabled)) {
+  if (!b || !(b->Flags() & ItemState::kDisabled)) {
     states.push_back(ATK_STATE_ENABLED);
     states.push_back(ATK_STATE_SENSITIVE);
   }
   if (BarShown(s) && Intersects(BoundsInBar(s), s.bar->ClientRect())) states.push_back(ATK_STATE_SHOWING);
   if (!b) return states;
-  const bool checked = b->m_flags & ItemState::kChecked;
-  if (b->m_accRole == AccessibleRole::ToggleButton) states.push_back(ATK_STATE_CHECKABLE);
-  if (b->m_accRole == AccessibleRole::PageTab) {
+  const bool checked = b->Flags() & ItemState::kChecked;
+  if (b->AccRole() == AccessibleRole::ToggleButton) states.push_back(ATK_STATE_CHECKABLE);
+  if (b->AccRole() == AccessibleRole::PageTab) {
     states.push_back(ATK_STATE_SELECTABLE);
     if (checked) states.push_back(ATK_STATE_SELECTED);
   }
@@ -175,7 +175,7 @@ void InitComponent(AtkComponentIface* iface) { iface->get_extents = GetExtents; 
 
 // Buttons and tabs are clicked; a label is only read.
 bool Clickable(const CNodeState& s) {
-  return s.bar && s.button && s.button->m_accRole != AccessibleRole::Label;
+  return s.bar && s.button && s.button->AccRole() != AccessibleRole::Label;
 }
 
 gint GetNActions(AtkAction* action) { return Clickable(StateOf(action)) ? 1 : 0; }
@@ -202,7 +202,7 @@ CGObjectRef<AtkObject> NewNode(COwnerDrawDialog& bar, const CMagicButton* button
   CNodeState& s = StateOf(node.get());
   s.bar = &bar;
   s.button = button;
-  atk_object_set_role(node.get(), button ? AccessibleNode::ToAtkRole(button->m_accRole) : ATK_ROLE_PAGE_TAB_LIST);
+  atk_object_set_role(node.get(), button ? AccessibleNode::ToAtkRole(button->AccRole()) : ATK_ROLE_PAGE_TAB_LIST);
   atk_object_set_name(node.get(), CurrentName(s).c_str());
   s.announced = CurrentStates(s);
   return node;
@@ -252,7 +252,7 @@ void Refresh(AtkObject* node) {
   // A defunct node keeps the role and name it was last read with.
   if (s.bar) {
     if (s.button) {
-      const AtkRole role = ToAtkRole(s.button->m_accRole);
+      const AtkRole role = ToAtkRole(s.button->AccRole());
       if (atk_object_get_role(node) != role) atk_object_set_role(node, role);
     }
     const std::string name = CurrentName(s);

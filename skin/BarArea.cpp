@@ -95,7 +95,7 @@ std::vector<CGObjectRef<AtkObject>> MatchNodes(CBarTree& t, const std::vector<co
   }
   for (const CMagicButton* button : exposed) {
     if (!t.nodes.count(button)) t.nodes[button] = AccessibleNode::ForButton(*t.bar, *button);
-    if (button->m_accRole == AccessibleRole::PageTab && !t.tabList) t.tabList = AccessibleNode::ForTabList(*t.bar);
+    if (button->AccRole() == AccessibleRole::PageTab && !t.tabList) t.tabList = AccessibleNode::ForTabList(*t.bar);
   }
   return gone;
 }
@@ -110,14 +110,14 @@ std::map<AtkObject*, CPlacedObjects> WantedChildren(AtkObject* self, CBarTree& t
   bool anyTab = false;
   for (const CMagicButton* button : exposed) {
     AtkObject* parent = self;
-    if (button->m_pAccContainer && t.nodes.count(button->m_pAccContainer)) {
-      parent = t.nodes[button->m_pAccContainer].get();
-    } else if (button->m_accRole == AccessibleRole::PageTab) {
+    if (button->AccContainer() && t.nodes.count(button->AccContainer())) {
+      parent = t.nodes[button->AccContainer()].get();
+    } else if (button->AccRole() == AccessibleRole::PageTab) {
       parent = t.tabList.get();
-      if (!anyTab || ReadsBefore(button->m_rect, firstTab)) firstTab = button->m_rect;
+      if (!anyTab || ReadsBefore(button->Rect(), firstTab)) firstTab = button->Rect();
       anyTab = true;
     }
-    wanted[parent].emplace_back(button->m_rect, t.nodes[button].get());
+    wanted[parent].emplace_back(button->Rect(), t.nodes[button].get());
   }
   if (anyTab) wanted[self].emplace_back(firstTab, t.tabList.get());
   for (auto& [parent, entries] : wanted) SortByPlace(entries);
@@ -131,7 +131,7 @@ void Sync(AtkObject* self) {
   DescribeBar(self, *t.bar);
   std::vector<const CMagicButton*> exposed;
   for (const CMagicButton* button : t.bar->Buttons()) {
-    if (button->m_accRole != AccessibleRole::Hidden) exposed.push_back(button);
+    if (button->AccRole() != AccessibleRole::Hidden) exposed.push_back(button);
   }
   const std::vector<CGObjectRef<AtkObject>> gone = MatchNodes(t, exposed);
   std::map<AtkObject*, CPlacedObjects> wanted = WantedChildren(self, t, exposed);

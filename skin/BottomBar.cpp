@@ -19,8 +19,10 @@ bool CBottomBar::OnInitDialog() {
   SetAccessible(AccessibleRole::ToolBar, "底栏");
   for (const int id : {kIdHide, kIdOfficialSite}) {
     CMagicButton* button = NewButton();
-    button->m_textColors = {{Normal, Rgb(158, 158, 158)}, {Hover, Rgb(0, 0, 0)}, {Pressed, Rgb(0, 0, 0)}};
-    button->m_iconImages.SetImages({id, id + 10000, id + 20000, -1});
+    button->SetTextColor(Normal, Rgb(158, 158, 158));
+    button->SetTextColor(Hover, Rgb(0, 0, 0));
+    button->SetTextColor(Pressed, Rgb(0, 0, 0));
+    button->SetIconImages(id);
     button->Bind(id, this);
     m_ownButtons.push_back(button);
   }
@@ -41,7 +43,7 @@ void CBottomBar::LayoutButtons() {
     CMagicButton::CMeasureItem size{kProposedWidth, kBand};
     button->MeasureItem(size);
     const int top = client.y + (kBand - size.itemHeight) / 2;
-    button->m_rect = CRect{x - size.itemWidth, top, size.itemWidth, size.itemHeight};
+    button->SetRect(CRect{x - size.itemWidth, top, size.itemWidth, size.itemHeight});
     x -= size.itemWidth;
   }
 }

@@ -31,3 +31,17 @@ constexpr ButtonState StateOf(uint32_t itemState) {
   if (itemState & ItemState::kHotLight) return Hover;
   return Normal;
 }
+
+// A button's skin pictures come in families: the Normal picture's id, and
+// that id plus a fixed offset for each other state that has a picture of
+// its own (there is no Disabled picture: the Normal one stands for it).
+constexpr int SkinImageIdFor(int normalId, ButtonState state) {
+  switch (state) {
+    case Hover: return normalId + 10000;
+    case Pressed: return normalId + 20000;
+    case Checked: return normalId + 40000;
+    case Normal:
+    case Disabled: break;
+  }
+  return normalId;
+}

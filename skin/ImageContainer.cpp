@@ -23,6 +23,10 @@ void ImageContainer::SetImages(std::initializer_list<int> ids) {
   }
 }
 
+void ImageContainer::SetStateImages(int normalId) {
+  for (const ButtonState state : {Normal, Hover, Pressed}) SetImage(state, SkinImageIdFor(normalId, state));
+}
+
 void ImageContainer::SetPicture(int32_t key, std::unique_ptr<CSkinImage> picture) {
   std::unique_ptr<CSkinImage>& entry = m_entries[key];
   entry = std::move(picture);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ButtonState.h"
 #include "SkinImage.h"
 
 // The pictures of one button layer, by state key. An entry may hold no
@@ -22,6 +23,9 @@ class ImageContainer {
   // smaller one clears that key. The first value is always applied; after
   // it, -1 ends the list.
   void SetImages(std::initializer_list<int> ids);
+  // The Normal, Hover and Pressed pictures of the family of normalId
+  // (SkinImageIdFor); other keys stay as they are.
+  void SetStateImages(int normalId);
   // Puts a picture decoded elsewhere into the entry for key.
   void SetPicture(int32_t key, std::unique_ptr<CSkinImage> picture);
 

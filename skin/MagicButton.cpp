@@ -118,14 +118,70 @@ void CMagicButton::Bind(int controlId, COwnerDrawDialog* dialog) {
   dialog->InsertButton(this);
 }
 
-void CMagicButton::SetChecked(bool checked) {
-  m_flags = checked ? (m_flags | ItemState::kChecked) : (m_flags & ~ItemState::kChecked);
+void CMagicButton::Repaint() const {
   if (m_pOwner) m_pOwner->Invalidate();
 }
 
+void CMagicButton::SetChecked(bool checked) {
+  const uint32_t flags = checked ? (m_flags | ItemState::kChecked) : (m_flags & ~ItemState::kChecked);
+  if (flags == m_flags) return;
+  m_flags = flags;
+  Repaint();
+}
+
 void CMagicButton::SetText(const std::string& text) {
+  if (text == m_strText) return;
   m_strText = text;
-  if (m_pOwner) m_pOwner->Invalidate();
+  Repaint();
+}
+
+void CMagicButton::SetRect(const CRect& rect) {
+  if (rect == m_rect) return;
+  m_rect = rect;
+  Repaint();
+}
+
+void CMagicButton::SetIconImages(int normalId) {
+  m_iconImages.SetStateImages(normalId);
+  Repaint();
+}
+
+void CMagicButton::SetIconImage(ButtonState state, int resourceId) {
+  m_iconImages.SetImage(state, resourceId);
+  Repaint();
+}
+
+void CMagicButton::SetIconPicture(ButtonState state, std::unique_ptr<CSkinImage> picture) {
+  m_iconImages.SetPicture(state, std::move(picture));
+  Repaint();
+}
+
+void CMagicButton::SetBackgroundImages(std::initializer_list<int> ids) {
+  m_backgroundImages.SetImages(ids);
+  Repaint();
+}
+
+void CMagicButton::SetTextColor(ButtonState state, CColor color) {
+  m_textColors[state] = color;
+  Repaint();
+}
+
+void CMagicButton::SetFont(SkinText::CFont font) {
+  m_hFont = std::move(font);
+  Repaint();
+}
+
+void CMagicButton::SetTextInsets(int left, int right) {
+  m_textInsetLeft = left;
+  m_textInsetRight = right;
+  Repaint();
+}
+
+void CMagicButton::SetAccessible(AccessibleRole role, std::string name, const CMagicButton* container) {
+  m_accRole = role;
+  m_accName = std::move(name);
+  m_pAccContainer = container;
+  Repaint();
 }
 
 CPoint CMagicButton::MapOffsetToScreen(CPoint offset) const {

@@ -1,8 +1,7 @@
 #pragma once
 
 // Stand-ins for what the caption bar talks to, which write down what the bar
-// asked of them: the open pages' model and the main window, and the main
-// window's placement.
+// asked of them: the open pages' model and the main window.
 
 #include <string>
 #include <vector>
@@ -12,33 +11,19 @@
 
 class CRecordingStrip : public ITabStripController, public ICaptionBarDelegate {
  public:
-  std::vector<CTab> tabs{{2000, 0, ""}};
+  std::vector<CTab> tabs{{"", false, ""}};
   int current = 0;
   std::vector<std::string> reports;
 
   std::vector<CTab> Tabs() const override { return tabs; }
   int CurrentTab() const override { return current; }
-  void OnTabClicked(int index) override { reports.push_back("tab " + std::to_string(index)); }
-  void OnTabCloseClicked(int index) override { reports.push_back("close " + std::to_string(index)); }
+  void OnTabClicked(const std::string& key) override { reports.push_back("tab " + key); }
+  void OnTabCloseClicked(const std::string& key) override { reports.push_back("close " + key); }
   void OnCloseClicked() override { reports.push_back("close window"); }
   void OnRefreshChosen() override { reports.push_back("refresh"); }
   void OnAboutChosen() override { reports.push_back("about"); }
-  int HitTestFrame(CPoint) override { return FrameHitTest::kCaption; }
-  void BeginFrameDrag(int, CPoint, int, uint32_t) override { reports.push_back("drag"); }
-};
-
-class CRecordingPlacement : public IMainWindowPlacement {
- public:
-  CRect rect{100, 50, 1028, 898};
-  bool minimised = false;
-  int moves = 0;
-  CRect GetRect() const override { return rect; }
-  void SetRect(const CRect& r) override {
-    rect = r;
-    ++moves;
-  }
-  bool IsMinimised() const override { return minimised; }
-  void Minimise() override { minimised = true; }
-  void Unminimise() override { minimised = false; }
-  CRect WorkArea() const override { return CRect{0, 0, 1366, 740}; }
+  void OnMinimiseClicked() override { reports.push_back("minimise"); }
+  void OnMaximiseToggled() override { reports.push_back("maximise or restore"); }
+  FrameHitTest::HitCode HitTestFrame(CPoint) override { return FrameHitTest::kCaption; }
+  void BeginFrameDrag(FrameHitTest::HitCode, CPoint, int, uint32_t) override { reports.push_back("drag"); }
 };

@@ -1,6 +1,5 @@
-// The caption bar without a window: its tab strip, button layout, the
-// maximise/restore/minimise states over a recording placement, and the
-// double press.
+// The caption bar without a window: its tab strip and their ids, button
+// layout, the window buttons' requests and looks, and the double press.
 
 #include <gtest/gtest.h>
 
@@ -27,21 +26,19 @@ class CaptionBarTest : public testing::Test {
   void SetUp() override {
     m_bar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), nullptr);
     m_bar.OnSize(1024, 60);
-    auto placement = std::make_unique<CRecordingPlacement>();
-    m_placement = placement.get();
-    m_bar.SetPlacement(std::move(placement));
   }
   // The home tab and four games, the last current.
   void ShowFiveTabs() {
-    m_strip.tabs = {{2000, 0, "大厅"}, {2001, 2002, "一"}, {2003, 2004, "二"}, {2005, 2006, "三"}, {2007, 2008, "四"}};
+    m_strip.tabs = {{"", false, "大厅"}, {"k1", true, "一"}, {"k2", true, "二"}, {"k3", true, "三"}, {"k4", true, "四"}};
     m_strip.current = 4;
     m_bar.OnTabsChanged();
   }
-  CRect TabRect(int i) const { return m_bar.TabButtons()[i]->m_rect; }
+  CRect TabRect(int i) const { return m_bar.TabButtons()[i]->Rect(); }
   const CMagicButton* Close(int i) const { return m_bar.CloseButtonOf(i); }
-  bool Checked(int i) const { return m_bar.TabButtons()[i]->m_flags & ItemState::kChecked; }
+  bool Checked(int i) const { return m_bar.TabButtons()[i]->IsChecked(); }
   void Click(const CMagicButton* button) {
-    const CPoint centre{button->m_rect.x + button->m_rect.width / 2, button->m_rect.y + button->m_rect.height / 2};
+    const CRect& r = button->Rect();
+    const CPoint centre{r.x + r.width / 2, r.y + r.height / 2};
     m_bar.OnLButtonDown(centre);
     m_bar.OnLButtonUp(centre);
     RunPending();
@@ -49,19 +46,18 @@ class CaptionBarTest : public testing::Test {
 
   CRecordingStrip m_strip;
   CCaptionBar m_bar{"www.orvane.example", m_strip, m_strip};
-  CRecordingPlacement* m_placement = nullptr;
 };
 
 TEST_F(CaptionBarTest, StartsWithTheHomeTab) {
   ASSERT_EQ(m_bar.TabButtons().size(), 1u);
-  EXPECT_EQ(m_bar.TabButtons()[0]->m_id, 2000);
+  EXPECT_EQ(m_bar.TabButtons()[0]->Id(), 2000);
   EXPECT_EQ(Close(0), nullptr);
   EXPECT_TRUE(Checked(0));
-  EXPECT_EQ(m_bar.Avatar().m_rect, (CRect{7, 7, 48, 48}));
-  EXPECT_EQ(m_bar.Avatar().m_iconImages.m_width, 50u) << "the logged-out picture";
-  EXPECT_EQ(m_bar.Title().m_strText, "Orvane");
-  EXPECT_EQ(m_bar.Title().m_rect.x, 58);
-  EXPECT_EQ(m_bar.Title().m_rect.y, 10);
+  EXPECT_EQ(m_bar.Avatar().Rect(), (CRect{7, 7, 48, 48}));
+  EXPECT_EQ(m_bar.Avatar().IconImages().m_width, 50u) << "the logged-out picture";
+  EXPECT_EQ(m_bar.Title().Text(), "Orvane");
+  EXPECT_EQ(m_bar.Title().Rect().x, 58);
+  EXPECT_EQ(m_bar.Title().Rect().y, 10);
   EXPECT_EQ(m_bar.Title().TextColorFor(Hover), Rgb(255, 255, 255));
 }
 
@@ -91,14 +87,14 @@ TEST_F(CaptionBarTest, DrawsTheTabsItIsGivenWithTheirCloseButtons) {
   EXPECT_EQ(TabRect(4), (CRect{780, 28, 150, 32}));
   EXPECT_EQ(Close(0), nullptr);
   ASSERT_NE(Close(1), nullptr);
-  EXPECT_EQ(Close(1)->m_rect, (CRect{449, 33, 11, 11}));
-  EXPECT_EQ(Close(1)->m_id, 2002);
-  EXPECT_EQ(m_bar.TabButtons()[1]->m_id, 2001);
-  EXPECT_EQ(m_bar.TabButtons()[3]->m_strText, "三");
+  EXPECT_EQ(Close(1)->Rect(), (CRect{449, 33, 11, 11}));
+  EXPECT_EQ(Close(1)->Id(), 2002);
+  EXPECT_EQ(m_bar.TabButtons()[1]->Id(), 2001);
+  EXPECT_EQ(m_bar.TabButtons()[3]->Text(), "三");
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(Checked(i)) << i;
   EXPECT_TRUE(Checked(4));
   // The close button lies over its tab and takes the click there.
-  EXPECT_EQ(m_bar.Buttons().front()->m_id, 2008);
+  EXPECT_EQ(m_bar.Buttons().front()->Id(), 2008);
 }
 
 TEST_F(CaptionBarTest, AClosedTabsButtonsGoAndTheOthersMoveLeft) {
@@ -111,7 +107,7 @@ TEST_F(CaptionBarTest, AClosedTabsButtonsGoAndTheOthersMoveLeft) {
   // The same button, moved: it keeps its hover and press state.
   EXPECT_EQ(m_bar.TabButtons()[2], third);
   EXPECT_EQ(TabRect(2), (CRect{470, 28, 150, 32}));
-  EXPECT_EQ(Close(2)->m_rect, (CRect{604, 33, 11, 11}));
+  EXPECT_EQ(Close(2)->Rect(), (CRect{604, 33, 11, 11}));
   EXPECT_TRUE(Checked(2));
   EXPECT_EQ(m_bar.FindButton(2003), nullptr);
   EXPECT_EQ(m_bar.FindButton(2004), nullptr);
@@ -122,7 +118,23 @@ TEST_F(CaptionBarTest, ClicksOnATabAndItsCloseButtonReportTheTab) {
   Click(m_bar.TabButtons()[2]);
   Click(Close(3));
   Click(m_bar.TabButtons()[0]);
-  EXPECT_EQ(m_strip.reports, (std::vector<std::string>{"tab 2", "close 3", "tab 0"}));
+  EXPECT_EQ(m_strip.reports, (std::vector<std::string>{"tab k2", "close k3", "tab "}));
+}
+
+TEST_F(CaptionBarTest, FreedIdsAreReusedLowestFirst) {
+  ShowFiveTabs();
+  m_strip.tabs.erase(m_strip.tabs.begin() + 3);
+  m_strip.tabs.erase(m_strip.tabs.begin() + 1);
+  m_strip.tabs.push_back({"k5", true, "五"});
+  m_strip.tabs.push_back({"k6", false, "六"});
+  m_strip.current = 4;
+  m_bar.OnTabsChanged();
+  std::vector<std::pair<int, int>> ids;
+  for (int i = 0; i < 5; ++i) ids.emplace_back(m_bar.TabButtons()[i]->Id(), Close(i) ? Close(i)->Id() : 0);
+  EXPECT_EQ(ids, (std::vector<std::pair<int, int>>{{2000, 0}, {2003, 2004}, {2007, 2008}, {2001, 2002}, {2005, 0}}));
+  // A click on a reused id reaches the tab that has it now.
+  Click(Close(3));
+  EXPECT_EQ(m_strip.reports, std::vector<std::string>{"close k5"});
 }
 
 // A skin picture of the program's resources, decoded.
@@ -202,72 +214,46 @@ class WindowButtonLayoutTest : public CaptionBarTest, public testing::WithParamI
 TEST_P(WindowButtonLayoutTest, FlushWithTheTopAndRightEdges) {
   const int w = GetParam().width;
   m_bar.OnSize(w, 60);
-  EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdClose)->m_rect, (CRect{w - 33, 0, 33, 17}));
-  EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdMaximise)->m_rect, (CRect{w - 60, 0, 27, 17}));
-  EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdMinimise)->m_rect, (CRect{w - 87, 0, 27, 17}));
-  EXPECT_EQ(m_bar.MenuButton().m_rect, (CRect{w - 125, 0, 28, 28}));
+  EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdClose)->Rect(), (CRect{w - 33, 0, 33, 17}));
+  EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdMaximise)->Rect(), (CRect{w - 60, 0, 27, 17}));
+  EXPECT_EQ(m_bar.FindButton(CCaptionBar::kIdMinimise)->Rect(), (CRect{w - 87, 0, 27, 17}));
+  EXPECT_EQ(m_bar.MenuButton().Rect(), (CRect{w - 125, 0, 28, 28}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, WindowButtonLayoutTest, testing::Values(WidthCase{1024}, WidthCase{1362},
                                                                         WidthCase{1916}, WidthCase{200}));
 
-TEST_F(CaptionBarTest, MaximiseAndRestoreFollowTheStateTable) {
-  const CRect normal = m_placement->rect;
-  // Restore before anything was saved does nothing.
-  m_bar.Restore();
-  EXPECT_EQ(m_placement->moves, 0);
+TEST_F(CaptionBarTest, TheWindowButtonsAskAndTheMaximiseButtonShowsTheState) {
+  Click(m_bar.FindButton(CCaptionBar::kIdMinimise));
+  Click(m_bar.FindButton(CCaptionBar::kIdMaximise));
+  Click(m_bar.FindButton(CCaptionBar::kIdClose));
+  EXPECT_EQ(m_strip.reports, (std::vector<std::string>{"minimise", "maximise or restore", "close window"}));
 
-  // A reader hears the button as what it does.
+  // A reader hears the button as what it does, and it shows the picture
+  // of that: the restore picture's two frames, or the maximise picture's
+  // one.
   const CMagicButton* button = m_bar.FindButton(CCaptionBar::kIdMaximise);
+  const auto picture = [&] {
+    auto surface = std::make_unique<CPixelSurface>(1024, 60);
+    m_bar.Paint(surface->Cr());
+    return surface;
+  };
+  const auto samePicture = [](const CPixelSurface& a, const CPixelSurface& b) {
+    for (int y = 0; y < 17; ++y) {
+      for (int x = 1024 - 60; x < 1024 - 33; ++x) {
+        if (!(a.At(x, y) == b.At(x, y))) return false;
+      }
+    }
+    return true;
+  };
   EXPECT_EQ(button->AccessibleName(), "最大化");
-  m_bar.Maximise();
-  EXPECT_EQ(m_bar.IsMaximised(), 1);
-  EXPECT_EQ(m_placement->rect, (CRect{0, 0, 1366, 740}));
+  const std::unique_ptr<CPixelSurface> maximiseLook = picture();
+  m_bar.SetRestoreLook(true);
   EXPECT_EQ(button->AccessibleName(), "还原");
-  m_bar.Maximise();
-  EXPECT_EQ(m_placement->moves, 1) << "maximise while maximised does nothing";
-
-  m_bar.Restore();
-  EXPECT_EQ(m_bar.IsMaximised(), 0);
-  EXPECT_EQ(m_placement->rect, normal);
+  EXPECT_FALSE(samePicture(*picture(), *maximiseLook));
+  m_bar.SetRestoreLook(false);
   EXPECT_EQ(button->AccessibleName(), "最大化");
-}
-
-TEST_F(CaptionBarTest, MinimisingWhileMaximisedKeepsTheSavedRectangle) {
-  const CRect normal = m_placement->rect;
-  m_bar.Maximise();
-  // The minimise button, through its queued command.
-  CMagicButton* minimise = m_bar.FindButton(CCaptionBar::kIdMinimise);
-  const CPoint centre{minimise->m_rect.x + 5, minimise->m_rect.y + 5};
-  m_bar.OnLButtonDown(centre);
-  m_bar.OnLButtonUp(centre);
-  RunPending();
-  EXPECT_TRUE(m_placement->minimised);
-
-  // Restore only brings the window back, at the work-area size.
-  m_bar.Restore();
-  EXPECT_FALSE(m_placement->minimised);
-  EXPECT_EQ(m_bar.IsMaximised(), 1);
-  EXPECT_EQ(m_placement->rect, (CRect{0, 0, 1366, 740}));
-  // The next restore returns to the rectangle from before maximising.
-  m_bar.Restore();
-  EXPECT_EQ(m_placement->rect, normal);
-}
-
-TEST_F(CaptionBarTest, MinimisingWhileNormalSavesTheRectangleForRestore) {
-  m_placement->rect = CRect{10, 20, 1100, 900};
-  CMagicButton* minimise = m_bar.FindButton(CCaptionBar::kIdMinimise);
-  const CPoint centre{minimise->m_rect.x + 5, minimise->m_rect.y + 5};
-  m_bar.OnLButtonDown(centre);
-  m_bar.OnLButtonUp(centre);
-  RunPending();
-  ASSERT_TRUE(m_placement->minimised);
-  // Maximise from minimised: brought back, then sized to the work area.
-  m_bar.Maximise();
-  EXPECT_FALSE(m_placement->minimised);
-  EXPECT_EQ(m_placement->rect, (CRect{0, 0, 1366, 740}));
-  m_bar.Restore();
-  EXPECT_EQ(m_placement->rect, (CRect{10, 20, 1100, 900}));
+  EXPECT_TRUE(samePicture(*picture(), *maximiseLook));
 }
 
 struct PressCase {
@@ -326,7 +312,7 @@ struct PointerStep {
 struct ReleaseRuleCase {
   const char* name;
   std::vector<PointerStep> steps;
-  bool maximised;
+  bool toggles;
   friend void PrintTo(const ReleaseRuleCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -336,7 +322,6 @@ TEST_P(CaptionBarReleaseRuleTest, OnlyARealReleaseStartsTheDoublePressTime) {
   CRecordingStrip strip;
   CPointerFedCaptionBar bar("www.orvane.example", strip, strip);
   bar.Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), nullptr);
-  bar.SetPlacement(std::make_unique<CRecordingPlacement>());
   for (const PointerStep& step : GetParam().steps) {
     if (step.kind == PointerStep::Move) {
       GdkEventMotion motion{};
@@ -356,7 +341,9 @@ TEST_P(CaptionBarReleaseRuleTest, OnlyARealReleaseStartsTheDoublePressTime) {
     if (step.kind == PointerStep::Release) button.state = GDK_BUTTON1_MASK;
     bar.OnWindowButton(&button);
   }
-  EXPECT_EQ(bar.IsMaximised() != 0, GetParam().maximised);
+  const bool toggled =
+      std::find(strip.reports.begin(), strip.reports.end(), "maximise or restore") != strip.reports.end();
+  EXPECT_EQ(toggled, GetParam().toggles);
 }
 
 constexpr CPoint kSpot{400, 20};
@@ -402,7 +389,7 @@ class FrameHitTestTest : public testing::TestWithParam<HitCase> {};
 // The window (100, 50)-(1128, 948), right and bottom exclusive.
 TEST_P(FrameHitTestTest, AnswersByZone) {
   const HitCase& c = GetParam();
-  EXPECT_EQ(FrameHitTest::Test(CRect{100, 50, 1028, 898}, c.point, c.maximised), c.expected);
+  EXPECT_EQ(FrameHitTest::Test(CRect{100, 50, 1028, 898}, c.point, 60, c.maximised), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -39,12 +39,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FormatFreedSizeTest,
 class CRecordingWindow : public IToolbarDelegate {
  public:
   std::vector<std::string> calls;
-  int fullScreen = 0;
+  bool fullScreen = false;
   void ToggleFullScreen() override {
     fullScreen = !fullScreen;
     calls.push_back("full screen");
   }
-  int IsFullScreen() const override { return fullScreen; }
+  bool IsFullScreen() const override { return fullScreen; }
   void ReloadCurrentPage() override { calls.push_back("reload"); }
   void ClearCache() override { calls.push_back("clear cache"); }
   void ClearCookies() override { calls.push_back("clear cookies"); }
@@ -66,13 +66,13 @@ TEST_P(ToolbarLayoutTest, LeftGroupFrom20RightGroupEnding20In) {
   CToolbarDialog toolbar("http://pay.example/", "http://help.example/", sound, window);
   toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
   toolbar.OnSize(c.width, 30);
-  EXPECT_EQ(toolbar.FindButton(1006)->m_rect, (CRect{20, 2, 90, 26}));
-  EXPECT_EQ(toolbar.FindButton(1008)->m_rect, (CRect{110, 2, 90, 26}));
-  EXPECT_EQ(toolbar.FindButton(1009)->m_rect, (CRect{200, 2, 90, 26}));
-  EXPECT_EQ(toolbar.FindButton(1010)->m_rect, (CRect{290, 2, 90, 26}));
-  EXPECT_EQ(toolbar.FindButton(1011)->m_rect, (CRect{380, 2, 90, 26}));
+  EXPECT_EQ(toolbar.FindButton(1006)->Rect(), (CRect{20, 2, 90, 26}));
+  EXPECT_EQ(toolbar.FindButton(1008)->Rect(), (CRect{110, 2, 90, 26}));
+  EXPECT_EQ(toolbar.FindButton(1009)->Rect(), (CRect{200, 2, 90, 26}));
+  EXPECT_EQ(toolbar.FindButton(1010)->Rect(), (CRect{290, 2, 90, 26}));
+  EXPECT_EQ(toolbar.FindButton(1011)->Rect(), (CRect{380, 2, 90, 26}));
   const int right[] = {1025, 1024, 1023, 1022};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(toolbar.FindButton(right[i])->m_rect, (CRect{c.rightGroup[i], 2, 60, 26}));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(toolbar.FindButton(right[i])->Rect(), (CRect{c.rightGroup[i], 2, 60, 26}));
 }
 
 // 730 is where the groups would meet; narrower strips overlap, as on the
@@ -88,18 +88,18 @@ TEST(ToolbarTest, CaptionsColoursAndTheTogglesCheckedPictures) {
   CRecordingWindow window;
   CToolbarDialog toolbar("http://pay.example/", "http://help.example/", sound, window);
   toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
-  EXPECT_EQ(toolbar.FindButton(1006)->m_strText, "清理缓存");
-  EXPECT_EQ(toolbar.FindButton(1011)->m_strText, "全屏");
+  EXPECT_EQ(toolbar.FindButton(1006)->Text(), "清理缓存");
+  EXPECT_EQ(toolbar.FindButton(1011)->Text(), "全屏");
   EXPECT_EQ(toolbar.FindButton(1006)->TextColorFor(Hover), Rgb(0x3C, 0x3C, 0x3C));
   EXPECT_EQ(toolbar.FindButton(1022)->TextColorFor(Normal), Rgb(0, 0, 0));
-  EXPECT_EQ(toolbar.FindButton(1008)->m_iconImages.m_width, 18u);
-  EXPECT_NE(toolbar.FindButton(1011)->m_iconImages.Find(Checked), toolbar.FindButton(1011)->m_iconImages.Find(Normal));
+  EXPECT_EQ(toolbar.FindButton(1008)->IconImages().m_width, 18u);
+  EXPECT_NE(toolbar.FindButton(1011)->IconImages().Find(Checked), toolbar.FindButton(1011)->IconImages().Find(Normal));
   // The two that stay on are toggles to a reader; the others plain buttons.
   for (const int id : {1006, 1009, 1010, 1022, 1023, 1024, 1025}) {
-    EXPECT_EQ(toolbar.FindButton(id)->m_accRole, AccessibleRole::PushButton) << id;
+    EXPECT_EQ(toolbar.FindButton(id)->AccRole(), AccessibleRole::PushButton) << id;
   }
-  EXPECT_EQ(toolbar.FindButton(1008)->m_accRole, AccessibleRole::ToggleButton);
-  EXPECT_EQ(toolbar.FindButton(1011)->m_accRole, AccessibleRole::ToggleButton);
+  EXPECT_EQ(toolbar.FindButton(1008)->AccRole(), AccessibleRole::ToggleButton);
+  EXPECT_EQ(toolbar.FindButton(1011)->AccRole(), AccessibleRole::ToggleButton);
 }
 
 TEST(ToolbarTest, ItsButtonsAskTheWindowAndTheFullScreenButtonFollows) {
@@ -109,7 +109,7 @@ TEST(ToolbarTest, ItsButtonsAskTheWindowAndTheFullScreenButtonFollows) {
   toolbar.Create(DialogTemplates::Get(DialogTemplates::kToolbar), nullptr);
   toolbar.OnSize(1024, 30);
   auto click = [&](int id) {
-    const CRect& r = toolbar.FindButton(id)->m_rect;
+    const CRect& r = toolbar.FindButton(id)->Rect();
     const CPoint centre{r.x + r.width / 2, r.y + r.height / 2};
     toolbar.OnLButtonDown(centre);
     toolbar.OnLButtonUp(centre);
@@ -122,13 +122,13 @@ TEST(ToolbarTest, ItsButtonsAskTheWindowAndTheFullScreenButtonFollows) {
   EXPECT_EQ(window.calls, (std::vector<std::string>{"clear cache", "reload", "top up http://pay.example/",
                                                      "full screen"}));
   CMagicButton* fullScreen = toolbar.FindButton(CToolbarDialog::kIdFullScreen);
-  EXPECT_EQ(fullScreen->m_strText, "退出全屏");
-  EXPECT_TRUE(fullScreen->m_flags & ItemState::kChecked);
+  EXPECT_EQ(fullScreen->Text(), "退出全屏");
+  EXPECT_TRUE(fullScreen->IsChecked());
   // Left elsewhere (the tray): the window tells the toolbar to look again.
-  window.fullScreen = 0;
+  window.fullScreen = false;
   toolbar.RefreshButtonStates();
-  EXPECT_EQ(fullScreen->m_strText, "全屏");
-  EXPECT_FALSE(fullScreen->m_flags & ItemState::kChecked);
+  EXPECT_EQ(fullScreen->Text(), "全屏");
+  EXPECT_FALSE(fullScreen->IsChecked());
 }
 
 }  // namespace

@@ -96,13 +96,11 @@ class AccessibleChromeTest : public testing::Test {
   void SetUp() override {
     gtk_window_set_default_size(GTK_WINDOW(m_window.get()), 1024, 60);
     gtk_container_add(GTK_CONTAINER(m_window.get()), m_area);
-    m_strip.tabs = {{2000, 0, "大厅"}, {2001, 2002, "贪吃蛇"}, {2003, 2004, "打砖块"}};
+    m_strip.tabs = {{"", false, "大厅"}, {"snake", true, "贪吃蛇"}, {"bricks", true, "打砖块"}};
     m_strip.current = 1;
     m_bar = std::make_unique<CCaptionBar>("www.orvane.example", m_strip, m_strip);
     m_bar->Create(DialogTemplates::Get(DialogTemplates::kCaptionBar), m_area);
-    auto placement = std::make_unique<CRecordingPlacement>();
-    m_placement = placement.get();
-    m_bar->SetPlacement(std::move(placement));
+    m_strip.bar = m_bar.get();
     ChildArea::Place(m_area, m_bar->GetWidget(), CRect{0, 0, 1024, 60});
     gtk_window_move(GTK_WINDOW(m_window.get()), 100, 200);
     gtk_widget_show_all(m_window.get());
@@ -118,9 +116,21 @@ class AccessibleChromeTest : public testing::Test {
   // A window the window manager leaves where it is put.
   COwnedWidget m_window{gtk_window_new(GTK_WINDOW_POPUP)};
   GtkWidget* m_area = ChildArea::New();  // Owned by m_window.
-  CRecordingStrip m_strip;
+  // The window's side of the maximise button: it toggles, and the bar
+  // shows the state.
+  class CTogglingStrip : public CRecordingStrip {
+   public:
+    CCaptionBar* bar = nullptr;
+    bool maximised = false;
+    void OnMaximiseToggled() override {
+      CRecordingStrip::OnMaximiseToggled();
+      maximised = !maximised;
+      bar->SetRestoreLook(maximised);
+    }
+  };
+
+  CTogglingStrip m_strip;
   std::unique_ptr<CCaptionBar> m_bar;
-  CRecordingPlacement* m_placement = nullptr;
 };
 
 TEST_F(AccessibleChromeTest, ReadsTheButtonsLeftToRightWithTheTabsInAPageTabList) {
@@ -168,15 +178,14 @@ TEST_F(AccessibleChromeTest, ClicksRunTheButtonsCommands) {
   // Queued, as the mouse's clicks are: the reader is answered first.
   EXPECT_TRUE(m_strip.reports.empty());
   EXPECT_TRUE(RunUntil([&] { return m_strip.reports.size() == 3; }));
-  EXPECT_EQ(m_strip.reports, (std::vector<std::string>{"tab 2", "close 2", "close window"}));
+  EXPECT_EQ(m_strip.reports, (std::vector<std::string>{"tab bricks", "close bricks", "close window"}));
   EXPECT_FALSE(atk_action_do_action(ATK_ACTION(tab), 1));
 
   // The maximise button is read as what it does now.
   CHeard heard(Find(Bar(), ATK_ROLE_PUSH_BUTTON, "最大化"));
   ASSERT_TRUE(atk_action_do_action(ATK_ACTION(Find(Bar(), ATK_ROLE_PUSH_BUTTON, "最大化")), 0));
-  ASSERT_TRUE(RunUntil([&] { return m_bar->IsMaximised(); }));
+  ASSERT_TRUE(RunUntil([&] { return m_strip.maximised; }));
   EXPECT_EQ(heard.lines, std::vector<std::string>{"name 还原"});
-  EXPECT_EQ(m_placement->rect, (CRect{0, 0, 1366, 740}));
 }
 
 TEST_F(AccessibleChromeTest, TheTabListFollowsTabsComingGoingAndSwitching) {
@@ -202,7 +211,7 @@ TEST_F(AccessibleChromeTest, TheTabListFollowsTabsComingGoingAndSwitching) {
   // A game opens, and is retitled once its page has a title.
   list.lines.clear();
   bricksHeard.lines.clear();
-  m_strip.tabs.push_back({2005, 2006, "加载中"});
+  m_strip.tabs.push_back({"rocks", true, "加载中"});
   m_strip.current = 2;
   m_bar->OnTabsChanged();
   m_strip.tabs[2].text = "躲避陨石";

@@ -117,8 +117,10 @@ TEST_F(CacheClearingTest, TheNoticeIgnoresEscAndCloseAndEndsWithItsTask) {
   ShowAndFocus();
   bool taskEnded = false;
   bool stillShowing = false;
+  bool finished = false;
   int x = -1, y = -1;
-  CHUDDialog(GTK_WINDOW(m_window.get())).DoModal("清除缓存中...", [&](std::function<void()> done) {
+  CHUDDialog notice(GTK_WINDOW(m_window.get()));
+  notice.Show("清除缓存中...", [&](std::function<void()> done) {
     g_timeout_add(600, [](gpointer data) {
       // Esc, Enter and the window manager's close, while the task runs.
       GtkWidget* notice = CHUDDialog::Showing();
@@ -152,7 +154,9 @@ TEST_F(CacheClearingTest, TheNoticeIgnoresEscAndCloseAndEndsWithItsTask) {
       delete later;
       return G_SOURCE_REMOVE;
     }, new Later{done, &taskEnded, &stillShowing, &x, &y});
-  });
+  }, [&] { finished = true; });
+  EXPECT_TRUE(notice.IsUp());
+  ASSERT_TRUE(RunUntil([&] { return finished; }));
   EXPECT_TRUE(taskEnded) << "the notice ended before its task";
   EXPECT_TRUE(stillShowing) << "Esc, Enter or close ended the notice";
   EXPECT_EQ(CHUDDialog::Showing(), nullptr);
@@ -163,12 +167,28 @@ TEST_F(CacheClearingTest, TheNoticeIgnoresEscAndCloseAndEndsWithItsTask) {
 
 TEST_F(CacheClearingTest, ATaskThatEndsAtOnceShowsNoNotice) {
   bool ran = false;
-  CHUDDialog(nullptr).DoModal("", [&](std::function<void()> done) {
+  bool finished = false;
+  CHUDDialog notice(nullptr);
+  notice.Show("", [&](std::function<void()> done) {
     ran = true;
     done();
-  });
+  }, [&] { finished = true; });
   EXPECT_TRUE(ran);
+  EXPECT_TRUE(finished);
   EXPECT_EQ(CHUDDialog::Showing(), nullptr);
+}
+
+TEST_F(CacheClearingTest, ANoticeThatGoesBeforeItsTaskEndsReportsNothing) {
+  std::function<void()> finishTask;
+  bool finished = false;
+  {
+    CHUDDialog notice(nullptr);
+    notice.Show("清除Cookie中...", [&](std::function<void()> done) { finishTask = done; }, [&] { finished = true; });
+    EXPECT_NE(CHUDDialog::Showing(), nullptr);
+  }
+  EXPECT_EQ(CHUDDialog::Showing(), nullptr);
+  finishTask();
+  EXPECT_FALSE(finished);
 }
 
 class MainWindowClearingTest : public CMainWindowFixture {};
@@ -183,10 +203,13 @@ TEST_F(MainWindowClearingTest, TheCommandsReportWhatTheyDid) {
   bool emptied = false;
   CacheCleaner::ClearUrlCache(context.DataManager(), nullptr, [&](std::optional<uint64_t>) { emptied = true; });
   ASSERT_TRUE(RunUntil([&] { return emptied; }));
+  // Each goes on while the program does: its box comes when it is done.
   dlg.ClearCache();
+  ASSERT_TRUE(RunUntil([&] { return answerer.Boxes().size() == 1; }));
   dlg.ClearCookies();
+  ASSERT_TRUE(RunUntil([&] { return answerer.Boxes().size() == 2; }));
   dlg.OpenUrlIfLoggedIn("http://pay.example/");
-  ASSERT_EQ(answerer.Boxes().size(), 3u);
+  ASSERT_TRUE(RunUntil([&] { return answerer.Boxes().size() == 3; }));
   EXPECT_EQ(answerer.Boxes()[0].text, "清除缓存完成！");
   EXPECT_EQ(answerer.Boxes()[1].text, "清除Cookie完成！");
   EXPECT_EQ(answerer.Boxes()[2].text, "还没有登录呢！");

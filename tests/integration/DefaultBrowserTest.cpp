@@ -90,7 +90,7 @@ TEST_P(MissingBrowserTest, TheUserIsToldTheAddressCouldNotBeOpened) {
   gtk_widget_show(window.get());
   CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
   EXPECT_FALSE(DefaultBrowser::Open(window.get(), "http://a.example/help.htm"));
-  ASSERT_EQ(answerer.Boxes().size(), 1u);
+  ASSERT_TRUE(RunUntil([&] { return answerer.Boxes().size() == 1; }));
   EXPECT_EQ(answerer.Boxes()[0].text, "无法打开网址：http://a.example/help.htm");
   EXPECT_EQ(answerer.Boxes()[0].icon, "dialog-error");
   EXPECT_EQ(answerer.Boxes()[0].caption, "Orvane");

@@ -30,15 +30,15 @@ class DemoPortalTest : public testing::Test {
 
   std::string TabText(size_t i) const {
     const auto& tabs = m_dlg->CaptionBar().TabButtons();
-    return i < tabs.size() ? tabs[i]->m_strText : "<no tab>";
+    return i < tabs.size() ? tabs[i]->Text() : "<no tab>";
   }
-  WebKitWebView* Portal() const { return m_dlg->OpenPages().At(0).page->GetWebView(); }
+  WebKitWebView* Portal() const { return m_dlg->Tabs().Model().At(0).page->GetWebView(); }
   std::string Greeting() const { return RunScript(Portal(), "document.getElementById('greeting').textContent"); }
 
   // 刷新, then waits for the portal's new document to run.
   void RefreshAndWait() {
     RunScript(Portal(), "window.beforeRefresh = true; 0");
-    m_dlg->RefreshPages();
+    m_dlg->Tabs().ReloadAll();
     ASSERT_TRUE(RunUntil([&] {
       return TabText(0) == "Orvane 游戏大厅" && RunScript(Portal(), "String(window.beforeRefresh)") == "undefined";
     }));
@@ -51,19 +51,19 @@ class DemoPortalTest : public testing::Test {
 TEST_F(DemoPortalTest, ItsLoginOutlivesAReloadAndItsLogoutToo) {
   EXPECT_EQ(Greeting(), "您还没有登录。");
   RunScript(Portal(), "document.getElementById('login').click(); 0");
-  ASSERT_TRUE(RunUntil([&] { return m_dlg->UserId() == std::optional<std::string>("demo-1001"); }));
+  ASSERT_TRUE(RunUntil([&] { return m_dlg->Session().UserId() == std::optional<std::string>("demo-1001"); }));
   EXPECT_EQ(Greeting(), "欢迎您，演示玩家！");
 
   RefreshAndWait();
   EXPECT_EQ(Greeting(), "欢迎您，演示玩家！");
   EXPECT_EQ(RunScript(Portal(), "String(document.getElementById('login').hidden)"), "true");
-  EXPECT_EQ(m_dlg->UserId(), std::optional<std::string>("demo-1001"));
+  EXPECT_EQ(m_dlg->Session().UserId(), std::optional<std::string>("demo-1001"));
 
   RunScript(Portal(), "document.getElementById('logout').click(); 0");
-  ASSERT_TRUE(RunUntil([&] { return !m_dlg->UserId() || m_dlg->UserId()->empty(); }));
+  ASSERT_TRUE(RunUntil([&] { return !m_dlg->Session().UserId() || m_dlg->Session().UserId()->empty(); }));
   RefreshAndWait();
   EXPECT_EQ(Greeting(), "您还没有登录。");
-  EXPECT_TRUE(!m_dlg->UserId() || m_dlg->UserId()->empty());
+  EXPECT_TRUE(!m_dlg->Session().UserId() || m_dlg->Session().UserId()->empty());
 }
 
 TEST_F(DemoPortalTest, ItsGamesAloneReachTheLimitOfOpenGames) {
@@ -82,7 +82,7 @@ TEST_F(DemoPortalTest, ItsGamesAloneReachTheLimitOfOpenGames) {
   EXPECT_EQ(m_dlg->CaptionBar().TabButtons().size(), 5u);
 
   // The fifth game plays once another is closed.
-  m_dlg->CloseGame(m_dlg->OpenPages().Keys()[1]);
+  m_dlg->Tabs().CloseGame(m_dlg->Tabs().Model().Keys()[1]);
   RunScript(Portal(), "document.querySelectorAll('.game .play')[4].click(); 0");
   EXPECT_TRUE(RunUntil([&] { return TabText(4) == "打地鼠"; })) << TabText(4);
 }

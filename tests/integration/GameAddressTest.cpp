@@ -20,10 +20,10 @@ class GameAddressTest : public CMainWindowFixture, public testing::WithParamInte
 
 TEST_P(GameAddressTest, OnlyWebAddressesAndThePortalBecomeGames) {
   OpenMainWindow();
-  m_dlg->OpenGame(GetParam().address);
+  m_dlg->Tabs().OpenGame(GetParam().address);
   RunFor(200);
-  EXPECT_EQ(m_dlg->OpenPages().Keys().size(), GetParam().opened ? 2u : 1u);
-  EXPECT_EQ(m_dlg->OpenPages().GetCurrentTab(), GetParam().opened ? 1 : 0);
+  EXPECT_EQ(m_dlg->Tabs().Model().Keys().size(), GetParam().opened ? 2u : 1u);
+  EXPECT_EQ(m_dlg->Tabs().Model().GetCurrentTab(), GetParam().opened ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

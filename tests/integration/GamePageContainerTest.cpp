@@ -17,8 +17,7 @@ class GamePageContainerTest : public CPageFixture {};
 TEST_F(GamePageContainerTest, ParksTheToolbarAboveUntilTheFirstResizeThenStacksThem) {
   m_server.AddPage("/game", "<title>Game</title>");
   int shown = 0;
-  CGamePageContainer container(*m_context, [&shown] { ++shown; });
-  container.Page().m_pMainDlg = &m_host;
+  CGamePageContainer container(*m_context, &m_host, &m_host, [&shown] { ++shown; });
   ASSERT_TRUE(container.Create(m_area));
   // A strip of the container's window, as a toolbar would make it.
   GtkWidget* area = container.GetWidget();

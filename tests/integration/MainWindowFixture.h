@@ -20,7 +20,7 @@ class CMainWindowFixture : public testing::Test {
 
   // The start options of the window: the home page at "/portal".
   CStartOptions Options() const;
-  std::string TabText(int i) const { return m_dlg->CaptionBar().TabButtons()[i]->m_strText; }
+  std::string TabText(int i) const { return m_dlg->CaptionBar().TabButtons()[i]->Text(); }
 
   CTestServer m_server;
   std::unique_ptr<CWebContext> m_context;

@@ -33,19 +33,19 @@ class MainWindowTest : public CMainWindowFixture {
 };
 
 TEST_F(MainWindowTest, StartsWithTheHomeTabShowingThePortal) {
-  EXPECT_EQ(m_dlg->OpenPages().Keys(), std::vector<std::string>{""});
-  ASSERT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 1u);
+  EXPECT_EQ(m_dlg->Tabs().Model().Keys(), std::vector<std::string>{""});
+  ASSERT_EQ(static_cast<size_t>(m_dlg->Tabs().Model().Count()), 1u);
   ASSERT_EQ(m_dlg->CaptionBar().TabButtons().size(), 1u);
-  EXPECT_EQ(m_dlg->CaptionBar().TabButtons()[0]->m_id, 2000);
+  EXPECT_EQ(m_dlg->CaptionBar().TabButtons()[0]->Id(), 2000);
   EXPECT_EQ(m_dlg->CaptionBar().CloseButtonOf(0), nullptr);
-  EXPECT_EQ(m_dlg->OpenPages().GetCurrentTab(), 0);
-  EXPECT_TRUE(gtk_widget_get_visible(m_dlg->PageWindow(0)));
+  EXPECT_EQ(m_dlg->Tabs().Model().GetCurrentTab(), 0);
+  EXPECT_TRUE(gtk_widget_get_visible(m_dlg->Tabs().PageWindow(0)));
   EXPECT_STREQ(gtk_window_get_title(m_dlg->GetWindow()), "Orvane");
   EXPECT_FALSE(gtk_window_get_decorated(m_dlg->GetWindow()));
 
   // The home page loads its address by itself; its tab shows the title.
-  ASSERT_TRUE(RunUntil([&] { return m_dlg->CaptionBar().TabButtons()[0]->m_strText == "Portal"; }))
-      << "tab text: " << m_dlg->CaptionBar().TabButtons()[0]->m_strText;
+  ASSERT_TRUE(RunUntil([&] { return m_dlg->CaptionBar().TabButtons()[0]->Text() == "Portal"; }))
+      << "tab text: " << m_dlg->CaptionBar().TabButtons()[0]->Text();
   EXPECT_EQ(m_server.RequestCount("/portal"), 1);
 }
 
@@ -56,9 +56,9 @@ constexpr CRect kFirst{169, 0, 1028, 744};
 TEST_F(MainWindowTest, LaysOutTheBarsAndThePageArea) {
   ASSERT_TRUE(WaitForWindowRect(kFirst)) << WindowRect(m_dlg->GetWindow());
   // Inside the 2-pixel border.
-  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)).height == 644; }));
+  ASSERT_TRUE(RunUntil([&] { return Allocation(m_dlg->Tabs().PageWindow(0)).height == 644; }));
   EXPECT_EQ(Allocation(m_dlg->CaptionBar().GetWidget()), (CRect{2, 2, 1024, 60}));
-  EXPECT_EQ(Allocation(m_dlg->PageWindow(0)), (CRect{2, 62, 1024, 644}));
+  EXPECT_EQ(Allocation(m_dlg->Tabs().PageWindow(0)), (CRect{2, 62, 1024, 644}));
   EXPECT_EQ(Allocation(m_dlg->BottomBar().GetWidget()), (CRect{2, 706, 1024, 36}));
 }
 
@@ -69,37 +69,37 @@ TEST_F(MainWindowTest, FullScreenTakesTheWorkAreaAndGivesTheRectangleBack) {
 
   m_dlg->ToggleFullScreen();
   EXPECT_EQ(m_dlg->IsFullScreen(), 1);
-  EXPECT_TRUE(m_dlg->CaptionBar().IsMaximised());
+  EXPECT_TRUE(m_dlg->WindowState().IsMaximised());
   ASSERT_TRUE(WaitForWindowRect(work)) << WindowRect(m_dlg->GetWindow()) << " work area " << work;
   EXPECT_FALSE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
   ASSERT_TRUE(
-      RunUntil([&] { return Allocation(m_dlg->PageWindow(0)) == CRect{2, 2, work.width - 4, work.height - 4}; }))
-      << Allocation(m_dlg->PageWindow(0));
+      RunUntil([&] { return Allocation(m_dlg->Tabs().PageWindow(0)) == CRect{2, 2, work.width - 4, work.height - 4}; }))
+      << Allocation(m_dlg->Tabs().PageWindow(0));
 
   // A resize in full screen keeps the bars hidden and the page over all.
   WindowPlacement::Set(m_dlg->GetWindow(), CRect{work.x, work.y, work.width - 100, work.height - 50});
   ASSERT_TRUE(RunUntil(
-      [&] { return Allocation(m_dlg->PageWindow(0)) == CRect{2, 2, work.width - 104, work.height - 54}; }))
-      << Allocation(m_dlg->PageWindow(0));
+      [&] { return Allocation(m_dlg->Tabs().PageWindow(0)) == CRect{2, 2, work.width - 104, work.height - 54}; }))
+      << Allocation(m_dlg->Tabs().PageWindow(0));
   EXPECT_FALSE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
 
   m_dlg->ToggleFullScreen();
   EXPECT_EQ(m_dlg->IsFullScreen(), 0);
-  EXPECT_FALSE(m_dlg->CaptionBar().IsMaximised());
+  EXPECT_FALSE(m_dlg->WindowState().IsMaximised());
   ASSERT_TRUE(WaitForWindowRect(first)) << WindowRect(m_dlg->GetWindow());
   EXPECT_TRUE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));
-  EXPECT_TRUE(RunUntil([&] { return Allocation(m_dlg->PageWindow(0)) == CRect{2, 62, 1024, 644}; }))
-      << Allocation(m_dlg->PageWindow(0));
+  EXPECT_TRUE(RunUntil([&] { return Allocation(m_dlg->Tabs().PageWindow(0)) == CRect{2, 62, 1024, 644}; }))
+      << Allocation(m_dlg->Tabs().PageWindow(0));
 }
 
 TEST_F(MainWindowTest, LeavingFullScreenKeepsAMaximisedWindowMaximised) {
   const CRect work = Screen::PrimaryWorkArea();
-  m_dlg->CaptionBar().Maximise();
+  m_dlg->WindowState().Maximise();
   ASSERT_TRUE(WaitForWindowRect(work));
 
   m_dlg->ToggleFullScreen();
   m_dlg->ToggleFullScreen();
-  EXPECT_TRUE(m_dlg->CaptionBar().IsMaximised());
+  EXPECT_TRUE(m_dlg->WindowState().IsMaximised());
   RunFor(300);
   EXPECT_EQ(WindowRect(m_dlg->GetWindow()), work);
   EXPECT_TRUE(gtk_widget_get_visible(m_dlg->CaptionBar().GetWidget()));

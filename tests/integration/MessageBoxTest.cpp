@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include "MainLoop.h"
 #include "MessageBox.h"
@@ -34,7 +36,8 @@ struct BoxCase {
   friend void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class MessageBoxTest : public testing::TestWithParam<BoxCase> {
+// An owner window on the screen for the boxes.
+class CBoxOwnerFixture : public testing::Test {
  protected:
   void SetUp() override {
     m_owner = COwnedWidget(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -70,13 +73,34 @@ class MessageBoxTest : public testing::TestWithParam<BoxCase> {
 
   GtkWindow* Owner() const { return GTK_WINDOW(m_owner.get()); }
 
+  // Asks, and runs the main loop until the answer has come.
+  Answer AskAndWait(const std::string& text, Buttons buttons, Icon icon) {
+    std::optional<Answer> answer;
+    CModalDialog box = MessageBox::Ask(Owner(), text, buttons, icon, [&](Answer a) { answer = a; });
+    EXPECT_TRUE(RunUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(box.IsUp()) << "answered, the box goes";
+    return answer.value_or(Answer::Closed);
+  }
+  std::optional<std::string> PromptAndWait(const std::string& text, const std::string& initial) {
+    bool answered = false;
+    std::optional<std::string> entered;
+    CModalDialog box = MessageBox::Prompt(Owner(), text, initial, [&](std::optional<std::string> e) {
+      answered = true;
+      entered = std::move(e);
+    });
+    EXPECT_TRUE(RunUntil([&] { return answered; }));
+    return entered;
+  }
+
   COwnedWidget m_owner;
 };
+
+class MessageBoxTest : public CBoxOwnerFixture, public testing::WithParamInterface<BoxCase> {};
 
 TEST_P(MessageBoxTest, ShowsItsCaptionIconAndButtonsAndReportsTheAnswer) {
   const BoxCase& c = GetParam();
   CMessageBoxAnswerer answerer({c.response});
-  EXPECT_EQ(MessageBox::Show(Owner(), "文字", c.buttons, c.icon), c.answer);
+  EXPECT_EQ(AskAndWait("文字", c.buttons, c.icon), c.answer);
   ASSERT_EQ(answerer.Boxes().size(), 1u);
   const CMessageBoxAnswerer::Seen& box = answerer.Boxes()[0];
   EXPECT_EQ(box.text, "文字");
@@ -118,7 +142,7 @@ TEST(MessageBoxIconsTest, TheThemeDrawsAllThreePictures) {
   }
 }
 
-class MessageBoxWindowTest : public MessageBoxTest {};
+class MessageBoxWindowTest : public CBoxOwnerFixture {};
 
 TEST_F(MessageBoxWindowTest, ADialogThatAsksForOnlyMovingAndClosingAndEnterTakesTheDefault) {
   std::string actions, hints, type;
@@ -135,7 +159,7 @@ TEST_F(MessageBoxWindowTest, ADialogThatAsksForOnlyMovingAndClosingAndEnterTakes
     return true;
   };
   WhenShown(&look);
-  EXPECT_EQ(MessageBox::Show(Owner(), "您是否确定退出当前页吗？", Buttons::YesNo, Icon::None), Answer::Yes);
+  EXPECT_EQ(AskAndWait("您是否确定退出当前页吗？", Buttons::YesNo, Icon::None), Answer::Yes);
 
   // It asks the window manager for moving and closing only (functions
   // 0x24), and for a border, a title and a window menu without minimise and
@@ -155,7 +179,7 @@ TEST_F(MessageBoxWindowTest, ADialogThatAsksForOnlyMovingAndClosingAndEnterTakes
 TEST_F(MessageBoxWindowTest, APromptGivesWhatWasTypedOrNothingWhenCancelled) {
   {
     CMessageBoxAnswerer answerer({GTK_RESPONSE_OK}, "新名字");
-    EXPECT_EQ(MessageBox::Prompt(Owner(), "名字：", "旧名字"), std::optional<std::string>("新名字"));
+    EXPECT_EQ(PromptAndWait("名字：", "旧名字"), std::optional<std::string>("新名字"));
     ASSERT_EQ(answerer.Boxes().size(), 1u);
     EXPECT_EQ(answerer.Boxes()[0].entry, "旧名字");
     EXPECT_EQ(answerer.Boxes()[0].caption, "Orvane");
@@ -163,11 +187,11 @@ TEST_F(MessageBoxWindowTest, APromptGivesWhatWasTypedOrNothingWhenCancelled) {
   }
   {
     CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
-    EXPECT_EQ(MessageBox::Prompt(Owner(), "名字：", "旧名字"), std::optional<std::string>("旧名字"));
+    EXPECT_EQ(PromptAndWait("名字：", "旧名字"), std::optional<std::string>("旧名字"));
   }
   {
     CMessageBoxAnswerer answerer({GTK_RESPONSE_CANCEL}, "不要");
-    EXPECT_EQ(MessageBox::Prompt(Owner(), "名字：", ""), std::nullopt);
+    EXPECT_EQ(PromptAndWait("名字：", ""), std::nullopt);
   }
 }
 
@@ -203,9 +227,71 @@ TEST_F(MessageBoxWindowTest, ABoxForAHiddenOwnerComesUpOnlyWithTheOwner) {
     return true;
   };
   WhenShown(&answer);
-  EXPECT_EQ(MessageBox::Show(Owner(), "还没有登录呢!", Buttons::YesNo, Icon::None), Answer::Yes);
+  EXPECT_EQ(AskAndWait("还没有登录呢!", Buttons::YesNo, Icon::None), Answer::Yes);
   EXPECT_FALSE(mappedWhileHidden) << "the box came up while its owner was hidden";
   EXPECT_TRUE(shownWithOwner);
 }
+
+// Nothing waits for a box: the call returns at once, the owner takes no
+// input while the box is up, and the answer comes through the callback.
+TEST_F(MessageBoxWindowTest, ABoxBlocksItsOwnerButNotTheCaller) {
+  std::vector<Answer> answers;
+  CModalDialog box =
+      MessageBox::Ask(Owner(), "文字", Buttons::OkCancel, Icon::None, [&](Answer a) { answers.push_back(a); });
+  ASSERT_TRUE(box.IsUp());
+  EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(box.Widget())));
+  EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(box.Widget())), Owner());
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_mapped(box.Widget()); }));
+  // The owner's input goes to the box meanwhile.
+  EXPECT_EQ(gtk_grab_get_current(), box.Widget());
+  EXPECT_TRUE(answers.empty());
+  gtk_dialog_response(GTK_DIALOG(box.Widget()), GTK_RESPONSE_CANCEL);
+  EXPECT_EQ(answers, std::vector<Answer>{Answer::Cancel});
+  EXPECT_FALSE(box.IsUp());
+  EXPECT_EQ(gtk_grab_get_current(), nullptr);
+}
+
+struct GoneCase {
+  const char* name;
+  // How the box goes without being answered.
+  std::function<void(CModalDialog& box, COwnedWidget& owner)> takeDown;
+  std::vector<Answer> heard;
+  friend void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MessageBoxGoneTest : public CBoxOwnerFixture, public testing::WithParamInterface<GoneCase> {};
+
+TEST_P(MessageBoxGoneTest, AnUnansweredBoxAnswersClosedUnlessItsHolderTookItDown) {
+  std::vector<Answer> answers;
+  CModalDialog box = MessageBox::Ask(Owner(), "文字", Buttons::YesNo, Icon::None, [&](Answer a) { answers.push_back(a); });
+  GetParam().takeDown(box, m_owner);
+  EXPECT_FALSE(box.IsUp());
+  EXPECT_EQ(answers, GetParam().heard);
+  // Nothing of the box is left.
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(l->data));
+  g_list_free(toplevels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, MessageBoxGoneTest,
+    testing::Values(
+        GoneCase{"TheHandleCloses", [](CModalDialog& box, COwnedWidget&) { box.Close(); }, {}},
+        GoneCase{"TheHandleGoes", [](CModalDialog& box, COwnedWidget&) { CModalDialog gone = std::move(box); }, {}},
+        GoneCase{"TheOwnerGoes", [](CModalDialog&, COwnedWidget& owner) { owner.Reset(); }, {Answer::Closed}},
+        GoneCase{"TheProgramEnds",
+                 [](CModalDialog&, COwnedWidget& owner) {
+                   CModalDialog::DestroyAllOver(GTK_WINDOW(owner.get()));
+                 },
+                 {Answer::Closed}},
+        GoneCase{"TheWindowManagerClosesIt",
+                 [](CModalDialog& box, COwnedWidget&) {
+                   GdkEvent* event = gdk_event_new(GDK_DELETE);
+                   event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(box.Widget())));
+                   gtk_main_do_event(event);
+                   gdk_event_free(event);
+                 },
+                 {Answer::Closed}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,7 +39,7 @@ class CAskAgainWhileABoxIsUp {
     if (!AMessageBoxIsUp()) return G_SOURCE_CONTINUE;
     self->m_source = 0;
     self->m_answerer.emplace(std::vector<GtkResponseType>{GTK_RESPONSE_OK});
-    self->m_dlg.OpenGame(self->m_key);
+    self->m_dlg.Tabs().OpenGame(self->m_key);
     return G_SOURCE_REMOVE;
   }
   static bool AMessageBoxIsUp() {
@@ -71,17 +71,17 @@ class OpenGamesTest : public CMainWindowFixture {
   }
 
   std::string Key(int game) const { return m_server.Url("/g" + std::to_string(game)); }
-  int Current() const { return m_dlg->OpenPages().GetCurrentTab(); }
+  int Current() const { return m_dlg->Tabs().Model().GetCurrentTab(); }
   // The indexes of the page windows that are shown.
   std::vector<int> Visible() const {
     std::vector<int> shown;
-    for (size_t i = 0; i < static_cast<size_t>(m_dlg->OpenPages().Count()); ++i) {
-      if (gtk_widget_get_visible(m_dlg->PageWindow(i))) shown.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < static_cast<size_t>(m_dlg->Tabs().Model().Count()); ++i) {
+      if (gtk_widget_get_visible(m_dlg->Tabs().PageWindow(i))) shown.push_back(static_cast<int>(i));
     }
     return shown;
   }
   void OpenFromPortal(int game) {
-    RunScript(m_dlg->OpenPages().At(0).page->GetWebView(), "open('/g" + std::to_string(game) + "'); 0");
+    RunScript(m_dlg->Tabs().Model().At(0).page->GetWebView(), "open('/g" + std::to_string(game) + "'); 0");
   }
   bool WaitForTabs(size_t count) {
     return RunUntil([&] { return m_dlg->CaptionBar().TabButtons().size() == count; });
@@ -95,7 +95,7 @@ TEST_F(OpenGamesTest, ThePortalOpensFourGamesAndTheFifthHitsTheLimit) {
   for (int i = 1; i <= 4; ++i) {
     ASSERT_TRUE(RunUntil([&] { return TabText(i) == "Game " + std::to_string(i); })) << i << ": " << TabText(i);
   }
-  EXPECT_EQ(m_dlg->OpenPages().Keys(), (std::vector<std::string>{"", Key(1), Key(2), Key(3), Key(4)}));
+  EXPECT_EQ(m_dlg->Tabs().Model().Keys(), (std::vector<std::string>{"", Key(1), Key(2), Key(3), Key(4)}));
   EXPECT_EQ(Current(), 4);
   EXPECT_EQ(Visible(), std::vector<int>{4});
 
@@ -113,52 +113,52 @@ TEST_F(OpenGamesTest, ThePortalOpensFourGamesAndTheFifthHitsTheLimit) {
   EXPECT_EQ(m_server.RequestCount("/g5"), 0);
 
   // At the limit an open game still switches.
-  m_dlg->OpenGame(Key(2));
+  m_dlg->Tabs().OpenGame(Key(2));
   EXPECT_EQ(Current(), 2);
   EXPECT_EQ(answerer.Boxes().size(), 1u);
 }
 
 TEST_F(OpenGamesTest, AnOpenKeySwitchesKeysDifferingInCaseAreTwoGames) {
-  m_dlg->OpenGame(Key(1));
-  m_dlg->OpenGame(Key(2));
+  m_dlg->Tabs().OpenGame(Key(1));
+  m_dlg->Tabs().OpenGame(Key(2));
   EXPECT_EQ(Visible(), std::vector<int>{2});
-  m_dlg->OpenGame(Key(1));
+  m_dlg->Tabs().OpenGame(Key(1));
   EXPECT_EQ(Current(), 1);
   EXPECT_EQ(Visible(), std::vector<int>{1});
-  EXPECT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 3u);
+  EXPECT_EQ(static_cast<size_t>(m_dlg->Tabs().Model().Count()), 3u);
   // The current game's key again: nothing at all.
-  m_dlg->OpenGame(Key(1));
+  m_dlg->Tabs().OpenGame(Key(1));
   EXPECT_EQ(Current(), 1);
 
-  m_dlg->OpenGame(m_server.Url("/G1"));
-  EXPECT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 4u);
+  m_dlg->Tabs().OpenGame(m_server.Url("/G1"));
+  EXPECT_EQ(static_cast<size_t>(m_dlg->Tabs().Model().Count()), 4u);
   EXPECT_EQ(Current(), 3);
   // The empty key is the home page.
-  m_dlg->OpenGame("");
+  m_dlg->Tabs().OpenGame("");
   EXPECT_EQ(Current(), 0);
   EXPECT_EQ(Visible(), std::vector<int>{0});
 }
 
 TEST_F(OpenGamesTest, ClosingTheCurrentGameShowsTheOneToItsLeftClosingAnotherKeepsTheCurrent) {
-  for (int game = 1; game <= 3; ++game) m_dlg->OpenGame(Key(game));
-  m_dlg->CloseGame(Key(3));
+  for (int game = 1; game <= 3; ++game) m_dlg->Tabs().OpenGame(Key(game));
+  m_dlg->Tabs().CloseGame(Key(3));
   EXPECT_EQ(Current(), 2);
   EXPECT_EQ(Visible(), std::vector<int>{2});
-  EXPECT_EQ(m_dlg->OpenPages().Keys(), (std::vector<std::string>{"", Key(1), Key(2)}));
+  EXPECT_EQ(m_dlg->Tabs().Model().Keys(), (std::vector<std::string>{"", Key(1), Key(2)}));
 
-  m_dlg->CloseGame(Key(1));
+  m_dlg->Tabs().CloseGame(Key(1));
   EXPECT_EQ(Current(), 1);
-  EXPECT_EQ(m_dlg->OpenPages().Keys()[Current()], Key(2));
+  EXPECT_EQ(m_dlg->Tabs().Model().Keys()[Current()], Key(2));
   EXPECT_EQ(Visible(), std::vector<int>{1});
-  m_dlg->CloseGame("http://not.open/");
-  EXPECT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 2u);
+  m_dlg->Tabs().CloseGame("http://not.open/");
+  EXPECT_EQ(static_cast<size_t>(m_dlg->Tabs().Model().Count()), 2u);
 }
 
 TEST_F(OpenGamesTest, TheCloseButtonAsksFirst) {
-  m_dlg->OpenGame(Key(1));
+  m_dlg->Tabs().OpenGame(Key(1));
   CCaptionBar& bar = m_dlg->CaptionBar();
   const CMagicButton* close = bar.CloseButtonOf(1);
-  const CPoint onClose{close->m_rect.x + 3, close->m_rect.y + 3};
+  const CPoint onClose{close->Rect().x + 3, close->Rect().y + 3};
 
   CMessageBoxAnswerer answerer({GTK_RESPONSE_NO, GTK_RESPONSE_YES});
   bar.OnLButtonDown(onClose);
@@ -169,19 +169,19 @@ TEST_F(OpenGamesTest, TheCloseButtonAsksFirst) {
   EXPECT_EQ(answerer.Boxes()[0].icon, "dialog-question");
   EXPECT_EQ(answerer.Boxes()[0].buttons, (std::vector<std::string>{"是", "否"}));
   RunFor(100);
-  EXPECT_EQ(static_cast<size_t>(m_dlg->OpenPages().Count()), 2u);
+  EXPECT_EQ(static_cast<size_t>(m_dlg->Tabs().Model().Count()), 2u);
 
   bar.OnLButtonDown(onClose);
   bar.OnLButtonUp(onClose);
-  ASSERT_TRUE(RunUntil([&] { return static_cast<size_t>(m_dlg->OpenPages().Count()) == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return static_cast<size_t>(m_dlg->Tabs().Model().Count()) == 1; }));
   EXPECT_EQ(Current(), 0);
   EXPECT_EQ(Visible(), std::vector<int>{0});
 }
 
 TEST_F(OpenGamesTest, ClickingATabSwitchesToItsPage) {
-  m_dlg->OpenGame(Key(1));
+  m_dlg->Tabs().OpenGame(Key(1));
   CCaptionBar& bar = m_dlg->CaptionBar();
-  const CRect home = bar.TabButtons()[0]->m_rect;
+  const CRect home = bar.TabButtons()[0]->Rect();
   bar.OnLButtonDown(CPoint{home.x + 20, home.y + 10});
   bar.OnLButtonUp(CPoint{home.x + 20, home.y + 10});
   ASSERT_TRUE(RunUntil([&] { return Current() == 0; }));
@@ -190,31 +190,31 @@ TEST_F(OpenGamesTest, ClickingATabSwitchesToItsPage) {
 
 TEST_F(OpenGamesTest, TabTextsShowLoadingThenTheTitle) {
   m_server.SetDelay("/g1", 800);
-  m_dlg->OpenGame(Key(1));
+  m_dlg->Tabs().OpenGame(Key(1));
   EXPECT_TRUE(RunUntil([&] { return TabText(1) == "加载中..."; }));
   EXPECT_TRUE(RunUntil([&] { return TabText(1) == "Game 1"; }));
 
   // The home tab likewise, on a reload.
   m_server.SetDelay("/portal", 800);
-  m_dlg->RefreshPages();
+  m_dlg->Tabs().ReloadAll();
   EXPECT_TRUE(RunUntil([&] { return TabText(0) == "加载中..."; }));
   EXPECT_TRUE(RunUntil([&] { return TabText(0) == "Portal"; }));
 }
 
 TEST_F(OpenGamesTest, TheSystemMenuOpensAtTheButtonsCornerAndRefreshesEveryPage) {
-  m_dlg->OpenGame(Key(1));
+  m_dlg->Tabs().OpenGame(Key(1));
   ASSERT_TRUE(RunUntil([&] { return TabText(1) == "Game 1"; }));
   gtk_window_present(m_dlg->GetWindow());
   ASSERT_TRUE(RunUntil([&] { return gtk_window_is_active(m_dlg->GetWindow()); }));
   CCaptionBar& bar = m_dlg->CaptionBar();
   // On screen as a whole (the first place is partly above the screen).
-  bar.Maximise();
+  m_dlg->WindowState().Maximise();
   ASSERT_TRUE(RunUntil([&] {
     int x = -1, y = -1;
     gtk_window_get_position(m_dlg->GetWindow(), &x, &y);
     return x == 0 && y == 0 && bar.ClientRect().width > 1028;
-  })) << WindowPlacement::Get(m_dlg->GetWindow()) << " bar " << bar.ClientRect() << " " << bar.IsMaximised();
-  const CRect button = bar.MenuButton().m_rect;
+  })) << WindowPlacement::Get(m_dlg->GetWindow()) << " bar " << bar.ClientRect();
+  const CRect button = bar.MenuButton().Rect();
   bar.OnLButtonDown(CPoint{button.x + 5, button.y + 5});
   bar.OnLButtonUp(CPoint{button.x + 5, button.y + 5});
 
@@ -253,29 +253,29 @@ TEST_F(OpenGamesTest, AToolbarCatchesUpWithWhatChangedWhileItsGameWasHidden) {
   CSoundOutput elsewhere;
   ASSERT_TRUE(RunUntil([&] { return elsewhere.CurrentBackend() == CSoundOutput::Backend::PulseAudio; }));
   if (elsewhere.IsMuted()) elsewhere.ToggleMute();
-  m_dlg->OpenGame(Key(1));
-  m_dlg->OpenGame(Key(2));
-  ASSERT_NE(m_dlg->OpenPages().ToolbarAt(1), nullptr);
-  CToolbarDialog& toolbar = *m_dlg->OpenPages().ToolbarAt(1);
+  m_dlg->Tabs().OpenGame(Key(1));
+  m_dlg->Tabs().OpenGame(Key(2));
+  ASSERT_NE(m_dlg->Tabs().ToolbarAt(1), nullptr);
+  CToolbarDialog& toolbar = *m_dlg->Tabs().ToolbarAt(1);
   CMagicButton* mute = toolbar.FindButton(CToolbarDialog::kIdMute);
   CMagicButton* fullScreen = toolbar.FindButton(CToolbarDialog::kIdFullScreen);
-  auto muteShown = [&] { return (mute->m_flags & ItemState::kChecked) != 0; };
+  auto muteShown = [&] { return mute->IsChecked(); };
   EXPECT_TRUE(RunUntil([&] { return !muteShown(); }));
 
   // Changed elsewhere while game 1 is hidden.
   elsewhere.ToggleMute();
   m_dlg->ToggleFullScreen();
-  m_dlg->OpenGame(Key(1));
+  m_dlg->Tabs().OpenGame(Key(1));
   EXPECT_TRUE(RunUntil(muteShown, 1000));
-  EXPECT_TRUE(fullScreen->m_flags & ItemState::kChecked);
-  EXPECT_EQ(fullScreen->m_strText, "退出全屏");
+  EXPECT_TRUE(fullScreen->IsChecked());
+  EXPECT_EQ(fullScreen->Text(), "退出全屏");
 
   m_dlg->ToggleFullScreen();
   elsewhere.ToggleMute();
-  m_dlg->OpenGame(Key(2));
-  m_dlg->OpenGame(Key(1));
+  m_dlg->Tabs().OpenGame(Key(2));
+  m_dlg->Tabs().OpenGame(Key(1));
   EXPECT_TRUE(RunUntil([&] { return !muteShown(); }, 1000));
-  EXPECT_EQ(fullScreen->m_strText, "全屏");
+  EXPECT_EQ(fullScreen->Text(), "全屏");
 }
 
 TEST_F(OpenGamesTest, TheSystemMenusAboutShowsTheVersion) {
@@ -306,7 +306,7 @@ TEST_F(OpenGamesTest, TheSystemMenusAboutShowsTheVersion) {
   }, &seen);
   CCaptionBar& bar = m_dlg->CaptionBar();
   GtkWidget* menu = nullptr;
-  const CRect button = bar.MenuButton().m_rect;
+  const CRect button = bar.MenuButton().Rect();
   bar.OnLButtonDown(CPoint{button.x + 5, button.y + 5});
   bar.OnLButtonUp(CPoint{button.x + 5, button.y + 5});
   ASSERT_TRUE(RunUntil([&] {
@@ -328,8 +328,8 @@ TEST_F(OpenGamesTest, TheSystemMenusAboutShowsTheVersion) {
 
 TEST_F(OpenGamesTest, AGameOpenedInFullScreenCoversTheClientArea) {
   m_dlg->ToggleFullScreen();
-  m_dlg->OpenGame(Key(1));
-  GtkWidget* container = m_dlg->PageWindow(1);
+  m_dlg->Tabs().OpenGame(Key(1));
+  GtkWidget* container = m_dlg->Tabs().PageWindow(1);
   ASSERT_TRUE(RunUntil([&] {
     return gtk_widget_get_allocated_width(container) ==
                gtk_widget_get_allocated_width(GTK_WIDGET(m_dlg->GetWindow())) - 4 &&

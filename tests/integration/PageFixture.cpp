@@ -38,11 +38,10 @@ void CPageFixture::TearDown() {
 }
 
 CBrowserDialogBase& CPageFixture::AddPage() {
-  auto page = std::make_unique<CBrowserDialogBase>(*m_context);
+  auto page = std::make_unique<CBrowserDialogBase>(*m_context, &m_host, &m_host);
   // A new page can be given the address of one already closed: what that
   // one reported must not count as this one's.
   m_host.Forget(page.get());
-  page->m_pMainDlg = &m_host;
   page->Create(m_area);
   ChildArea::Place(m_area, page->GetWidget(), CRect{0, 0, 800, 600});
   gtk_widget_show(page->GetWidget());

@@ -15,8 +15,8 @@
 #include "WebContext.h"
 
 // Stands in for the main window: writes down what each page reports, as
-// "loading", "clear" and "title:<text>".
-class CRecordingHost : public IBrowserHost {
+// "loading", "clear" and "title:<text>", and the calls its script forwards.
+class CRecordingHost : public IBrowserHost, public ILoginHost {
  public:
   void SetPageLoading(CBrowserDialogBase* page) override { m_events.push_back({page, "loading"}); }
   void ClearPageTabText(CBrowserDialogBase* page) override { m_events.push_back({page, "clear"}); }

@@ -53,7 +53,7 @@ TEST(SkinWidgetsTest, TheRealPointerHoversAndClicksABarsButtons) {
   ASSERT_TRUE(RunUntil([&] { return gtk_window_is_active(GTK_WINDOW(window.get())) && bar.ClientRect().width == 600; }));
 
   CMagicButton* hide = bar.FindButton(CBottomBar::kIdHide);
-  const CPoint centre = hide->MapOffsetToScreen(CPoint{hide->m_rect.width / 2, hide->m_rect.height / 2});
+  const CPoint centre = hide->MapOffsetToScreen(CPoint{hide->Rect().width / 2, hide->Rect().height / 2});
   XdoTool({"mousemove", std::to_string(centre.x), std::to_string(centre.y)});
   ASSERT_TRUE(RunUntil([&] { return bar.HoverButton() == hide; }));
   XdoTool({"click", "1"});

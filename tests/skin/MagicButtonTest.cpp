@@ -37,11 +37,12 @@ TEST_P(MeasureItemTest, SizesTheButton) {
   const MeasureCase& c = GetParam();
   CFontBar bar;
   CMagicButton button;
-  button.m_pOwner = &bar;
-  button.m_strText = c.text;
-  if (c.icon) button.m_iconImages.SetImages({c.icon, c.icon + 10000, c.icon + 20000, -1});
+  bar.InsertButton(&button);  // Measured in the bar's font.
+  button.SetText(c.text);
+  if (c.icon) button.SetIconImages(c.icon);
   CMagicButton::CMeasureItem size{106, c.proposedHeight};
   button.MeasureItem(size);
+  bar.RemoveButton(&button);
   EXPECT_EQ((CPoint{size.itemWidth, size.itemHeight}), c.expected);
 }
 
@@ -75,8 +76,8 @@ TEST_P(LayOutTest, PlacesIconAndCaption) {
   const LayoutCase& c = GetParam();
   const SkinText::CFont font = SkinText::MakeFont(kFont);
   CMagicButton button;
-  button.m_strText = c.text;
-  if (c.icon) button.m_iconImages.SetImage(Normal, c.icon);
+  button.SetText(c.text);
+  if (c.icon) button.SetIconImage(Normal, c.icon);
   const CMagicButton::CLayout layout = button.LayOut(c.button, c.itemState, font.get());
   EXPECT_EQ(layout.icon, c.expectedIcon);
   EXPECT_EQ(layout.text, c.expectedText);
@@ -115,9 +116,8 @@ class TabCaptionTest : public testing::TestWithParam<TabCaptionCase> {};
 TEST_P(TabCaptionTest, KeepsClearOfTheInsets) {
   const SkinText::CFont font = SkinText::MakeFont(kFont);
   CMagicButton tab;
-  tab.m_textInsetLeft = 10;
-  tab.m_textInsetRight = 20;
-  tab.m_strText = GetParam().text;
+  tab.SetTextInsets(10, 20);
+  tab.SetText(GetParam().text);
   EXPECT_EQ(tab.LayOut(CRect{160, 28, 150, 32}, 0, font.get()).text, GetParam().expected);
 }
 
@@ -136,10 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MagicButtonTest, TextColourLookupNeverFallsThroughAStoredColour) {
   CMagicButton button;
   EXPECT_EQ(button.TextColorFor(Hover), Rgb(0, 0, 0));
-  button.m_textColors = {{Normal, Rgb(158, 158, 158)}, {Hover, Rgb(0, 0, 0)}};
+  button.SetTextColor(Normal, Rgb(158, 158, 158));
+  button.SetTextColor(Hover, Rgb(0, 0, 0));
   EXPECT_EQ(button.TextColorFor(Hover), Rgb(0, 0, 0));
   EXPECT_EQ(button.TextColorFor(Checked), Rgb(158, 158, 158));
-  button.m_textColors[Checked] = Rgb(1, 2, 3);
+  button.SetTextColor(Checked, Rgb(1, 2, 3));
   EXPECT_EQ(button.TextColorFor(Checked), Rgb(1, 2, 3));
   EXPECT_EQ(StateOf(ItemState::kChecked | ItemState::kSelected | ItemState::kHotLight), Checked);
   EXPECT_EQ(StateOf(ItemState::kDisabled | ItemState::kChecked), Disabled);
@@ -148,10 +149,10 @@ TEST(MagicButtonTest, TextColourLookupNeverFallsThroughAStoredColour) {
 
 TEST(MagicButtonTest, AReaderHearsTheCaptionAsShownUnlessTheButtonIsNamed) {
   CMagicButton button;
-  button.m_strText = "&Save && close";
+  button.SetText("&Save && close");
   EXPECT_EQ(button.AccessibleName(), "Save & close");
-  EXPECT_EQ(button.m_accRole, AccessibleRole::PushButton);
-  button.m_accName = "保存";
+  EXPECT_EQ(button.AccRole(), AccessibleRole::PushButton);
+  button.SetAccessible(AccessibleRole::PushButton, "保存");
   EXPECT_EQ(button.AccessibleName(), "保存");
 }
 
@@ -160,17 +161,17 @@ TEST(MagicButtonTest, BindTakesOverTheTemplateControl) {
   CMagicButton bound, missing;
   bound.Bind(7, &bar);
   missing.Bind(8, &bar);
-  EXPECT_EQ(bound.m_strText, "官网");
-  EXPECT_EQ(bound.m_rect, (CRect{1, 2, 3, 4}));
-  EXPECT_EQ(bound.m_id, 7);
-  EXPECT_EQ(missing.m_strText, "");
-  EXPECT_EQ(missing.m_rect, CRect{});
+  EXPECT_EQ(bound.Text(), "官网");
+  EXPECT_EQ(bound.Rect(), (CRect{1, 2, 3, 4}));
+  EXPECT_EQ(bound.Id(), 7);
+  EXPECT_EQ(missing.Text(), "");
+  EXPECT_EQ(missing.Rect(), CRect{});
   EXPECT_EQ(bar.Buttons().front(), &missing);
   bound.SetChecked(true);
   bound.SetChecked(true);
-  EXPECT_EQ(bound.m_flags, ItemState::kChecked);
+  EXPECT_EQ(bound.Flags(), ItemState::kChecked);
   bound.SetChecked(false);
-  EXPECT_EQ(bound.m_flags, 0u);
+  EXPECT_EQ(bound.Flags(), 0u);
   bar.RemoveButton(&bound);
   bar.RemoveButton(&missing);
 }
@@ -185,7 +186,7 @@ void Ink(const CPixelSurface& s, CRect* box) {
 
 TEST(MagicButtonPaintTest, AnIconIsDrawnWhereTheLayoutSays) {
   CMagicButton button;
-  button.m_iconImages.SetImage(Normal, 1011);
+  button.SetIconImage(Normal, 1011);
   CPixelSurface surface(40, 40);
   button.DrawItem(CMagicButton::CDrawItem{surface.Cr(), CRect{0, 0, 40, 40}, 0, nullptr});
   CRect ink;
@@ -200,7 +201,7 @@ TEST(MagicButtonPaintTest, AnIconIsDrawnWhereTheLayoutSays) {
 TEST(MagicButtonPaintTest, APressedCaptionMovesOnePixelRightAndDown) {
   const SkinText::CFont font = SkinText::MakeFont(kFont);
   CMagicButton button;
-  button.m_strText = "刷新";
+  button.SetText("刷新");
   CPixelSurface normal(80, 30), pressed(80, 30);
   button.DrawItem(CMagicButton::CDrawItem{normal.Cr(), CRect{0, 0, 80, 30}, 0, font.get()});
   button.DrawItem(CMagicButton::CDrawItem{pressed.Cr(), CRect{0, 0, 80, 30}, ItemState::kSelected, font.get()});
@@ -217,8 +218,9 @@ TEST(MagicButtonPaintTest, APressedCaptionMovesOnePixelRightAndDown) {
 TEST(MagicButtonPaintTest, TheCaptionUsesTheStatesColour) {
   const SkinText::CFont font = SkinText::MakeFont(kFont);
   CMagicButton button;
-  button.m_strText = "官网官网";
-  button.m_textColors = {{Normal, Rgb(255, 0, 0)}, {Hover, Rgb(0, 0, 255)}};
+  button.SetText("官网官网");
+  button.SetTextColor(Normal, Rgb(255, 0, 0));
+  button.SetTextColor(Hover, Rgb(0, 0, 255));
   for (const auto& [state, red, blue] : {std::tuple{0u, 255, 0}, std::tuple{ItemState::kHotLight, 0, 255}}) {
     CPixelSurface surface(80, 30);
     button.DrawItem(CMagicButton::CDrawItem{surface.Cr(), CRect{0, 0, 80, 30}, state, font.get()});
@@ -245,17 +247,17 @@ TEST(BottomBarPaintTest, TopLineGripAndButtonsFromTheRight) {
   CMagicButton* site = bar.FindButton(CBottomBar::kIdOfficialSite);
   ASSERT_NE(hide, nullptr);
   ASSERT_NE(site, nullptr);
-  EXPECT_EQ(hide->m_strText, "隐藏游戏(ALT+Q)");
-  EXPECT_EQ(site->m_strText, "官网");
+  EXPECT_EQ(hide->Text(), "隐藏游戏(ALT+Q)");
+  EXPECT_EQ(site->Text(), "官网");
   // Edge to edge from the right, 16 pixels in, 36 high in the 36-pixel band.
-  EXPECT_EQ(hide->m_rect.Right(), 600 - 16);
-  EXPECT_EQ(site->m_rect.Right(), hide->m_rect.x);
-  EXPECT_EQ(hide->m_rect.y, 0);
-  EXPECT_EQ(hide->m_rect.height, 36);
+  EXPECT_EQ(hide->Rect().Right(), 600 - 16);
+  EXPECT_EQ(site->Rect().Right(), hide->Rect().x);
+  EXPECT_EQ(hide->Rect().y, 0);
+  EXPECT_EQ(hide->Rect().height, 36);
   // Each the width of its caption in the bar's 9-point sans face, plus
   // its icon's 32 pixels.
-  EXPECT_EQ(hide->m_rect.width, 123);
-  EXPECT_EQ(site->m_rect.width, 56);
+  EXPECT_EQ(hide->Rect().width, 123);
+  EXPECT_EQ(site->Rect().width, 56);
 
   CPixelSurface surface(600, 36);
   bar.Paint(surface.Cr());
@@ -279,8 +281,8 @@ TEST(BottomBarPaintTest, ANarrowBarPutsButtonsBeyondItsLeftEdge) {
   CBottomBar bar("www.orvane.example", nullptr);
   bar.Create(DialogTemplates::Get(DialogTemplates::kBottomBar), nullptr);
   bar.OnSize(100, 36);
-  EXPECT_LT(bar.FindButton(CBottomBar::kIdOfficialSite)->m_rect.x, 0);
-  EXPECT_EQ(bar.FindButton(CBottomBar::kIdHide)->m_rect.Right(), 84);
+  EXPECT_LT(bar.FindButton(CBottomBar::kIdOfficialSite)->Rect().x, 0);
+  EXPECT_EQ(bar.FindButton(CBottomBar::kIdHide)->Rect().Right(), 84);
 }
 
 TEST(CustomMenuPaintTest, TheItemUnderTheMouseIsBlueGreyWithADarkBlueBorder) {

@@ -20,8 +20,8 @@ class CTestBar : public COwnerDrawDialog {
   std::vector<int>& commands;
   CMagicButton* Add(int id, CRect rect) {
     CMagicButton* button = NewButton();
-    button->m_id = id;
-    button->m_rect = rect;
+    button->SetId(id);
+    button->SetRect(rect);
     InsertButton(button);
     return button;
   }
@@ -193,9 +193,9 @@ TEST(OwnerDrawDialogPaintTest, PaintsFaceColourThenButtonsFrontOnTopWithTheirSta
   CTestBar bar;
   bar.Create(CDialogTemplate{1, 60, 20, "Sans 9", {}}, nullptr);
   CPaintedButton back(0.0), front(1.0);
-  back.m_rect = CRect{0, 0, 30, 20};
-  front.m_rect = CRect{20, 0, 30, 20};
-  front.m_flags = ItemState::kChecked;
+  back.SetRect(CRect{0, 0, 30, 20});
+  front.SetRect(CRect{20, 0, 30, 20});
+  front.SetChecked(true);
   bar.InsertButton(&back);
   bar.InsertButton(&front);
   bar.OnMouseMove(CPoint{25, 5});

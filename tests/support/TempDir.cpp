@@ -1,5 +1,7 @@
 #include "TempDir.h"
 
+#include <algorithm>
+
 #include <glib.h>
 #include <gio/gio.h>
 
@@ -58,4 +60,13 @@ void WriteFile(const std::string& path, const std::string& content) {
   if (!g_file_set_contents(path.c_str(), content.data(), static_cast<gssize>(content.size()), nullptr)) {
     throw std::runtime_error("cannot write " + path);
   }
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+  while (const char* name = dir ? g_dir_read_name(dir) : nullptr) names.emplace_back(name);
+  if (dir) g_dir_close(dir);
+  std::sort(names.begin(), names.end());
+  return names;
 }

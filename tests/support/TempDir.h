@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh folder under /tmp, removed with everything in it when the object
 // goes.
@@ -21,3 +22,5 @@ class CTempDir {
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);

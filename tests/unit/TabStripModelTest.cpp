@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 #include "TabStripModel.h"
@@ -10,20 +13,20 @@
 namespace {
 
 // The home tab and four games "k1" to "k4", the last one current.
-CTabStripModel FivePages() {
-  CTabStripModel model;
+CTabStripModel FivePages(std::function<void()> observer = {}) {
+  CTabStripModel model(std::move(observer));
   model.AddTab("", false);
   for (int i = 1; i <= 4; ++i) model.AddTab("k" + std::to_string(i), true);
   return model;
 }
 
-std::vector<std::pair<int, int>> Ids(const CTabStripModel& model) {
-  std::vector<std::pair<int, int>> ids;
-  for (int i = 0; i < model.Count(); ++i) ids.emplace_back(model.At(i).tabId, model.At(i).closeId);
-  return ids;
+std::vector<bool> Closable(const CTabStripModel& model) {
+  std::vector<bool> closable;
+  for (int i = 0; i < model.Count(); ++i) closable.push_back(model.At(i).closable);
+  return closable;
 }
 
-TEST(TabStripModelTest, OpensTabsWithTheLowestFreeIdsAndMakesTheNewOneCurrent) {
+TEST(TabStripModelTest, OpensTabsAtTheEndAndMakesTheNewOneCurrent) {
   CTabStripModel model;
   EXPECT_EQ(model.GetCurrentTab(), -1);
   EXPECT_EQ(model.Current(), nullptr);
@@ -36,8 +39,7 @@ TEST(TabStripModelTest, OpensTabsWithTheLowestFreeIdsAndMakesTheNewOneCurrent) {
   model.AddTab("k3", true);
   model.AddTab("k4", true);
   EXPECT_TRUE(model.IsFull()) << "five pages, the home page included";
-  EXPECT_EQ(Ids(model), (std::vector<std::pair<int, int>>{{2000, 0}, {2001, 2002}, {2003, 2004}, {2005, 2006},
-                                                          {2007, 2008}}));
+  EXPECT_EQ(Closable(model), (std::vector<bool>{false, true, true, true, true}));
   EXPECT_EQ(model.Keys(), (std::vector<std::string>{"", "k1", "k2", "k3", "k4"}));
 }
 
@@ -85,22 +87,38 @@ INSTANTIATE_TEST_SUITE_P(
                     RemoveCase{"NotOpen", 3, "none", {"", "k1", "k2", "k3", "k4"}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TabStripModelTest, FreedIdsAreReusedLowestFirst) {
-  CTabStripModel model = FivePages();
-  model.RemoveTab("k1");
-  model.RemoveTab("k3");
-  model.AddTab("k5", true);
-  EXPECT_EQ(model.At(model.Count() - 1).tabId, 2001);
-  EXPECT_EQ(model.At(model.Count() - 1).closeId, 2002);
-  model.AddTab("k6", false);
-  EXPECT_EQ(model.At(model.Count() - 1).tabId, 2005);
-  EXPECT_EQ(model.At(model.Count() - 1).closeId, 0);
+// What a tab shows, counting how many of its kind are alive.
+class CCountedContents : public CTabStripModel::CContents {
+ public:
+  explicit CCountedContents(int& alive) : m_alive(alive) { ++m_alive; }
+  ~CCountedContents() override { --m_alive; }
+
+ private:
+  int& m_alive;
+};
+
+TEST(TabStripModelTest, AnEntryOwnsWhatItsTabShowsUntilItIsTakenOut) {
+  int alive = 0;
+  {
+    CTabStripModel model;
+    model.AddTab("", false, nullptr, std::make_unique<CCountedContents>(alive));
+    model.AddTab("k1", true, nullptr, std::make_unique<CCountedContents>(alive));
+    // An open key only becomes current: what it is given is not kept.
+    model.AddTab("k1", true, nullptr, std::make_unique<CCountedContents>(alive));
+    EXPECT_EQ(alive, 2);
+    std::optional<CTabStripModel::CEntry> closed = model.RemoveTab("k1");
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(alive, 2) << "the caller holds it now";
+    closed.reset();
+    EXPECT_EQ(alive, 1);
+  }
+  EXPECT_EQ(alive, 0) << "the model's own go with it";
 }
 
 TEST(TabStripModelTest, TabTextsFollowLoadingAndTitlesAndEveryChangeIsReported) {
-  CTabStripModel model = FivePages();
   int changes = 0;
-  model.SetObserver([&changes] { ++changes; });
+  CTabStripModel model = FivePages([&changes] { ++changes; });
+  changes = 0;
   model.SetTabLoading("k2");
   EXPECT_EQ(model.At(2).text, "加载中...");
   EXPECT_TRUE(model.At(2).loading);

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BrowserHost.h"
+#include "ModalDialog.h"
+#include "Rect.h"
+#include "TabStripController.h"
+#include "TabStripModel.h"
+
+class CBrowserDialogBase;
+class CToolbarDialog;
+class CWebContext;
+
+// The open pages behind the caption bar's tab strip: the home page, then
+// one game page (with its toolbar, in its container) per open game, at
+// most five in all. It opens, switches and closes games, puts the pages'
+// loading state and titles on their tabs, and is the one place that acts
+// on a change of the current tab: the current page's window is shown,
+// told so and given the keys, and the one shown before is hidden.
+class CGameTabs : public ITabStripController, public IBrowserHost {
+ public:
+  using ToolbarFactory = std::function<std::unique_ptr<CToolbarDialog>()>;
+
+  // The pages report logins to login, which outlives the tabs. owner is
+  // the window the boxes belong to; newToolbar makes each game's toolbar;
+  // tabsChanged runs after every change of the tabs (their number,
+  // texts, the current one).
+  CGameTabs(CWebContext& webContext, ILoginHost& login, GtkWindow* owner, ToolbarFactory newToolbar,
+            std::function<void()> tabsChanged);
+  ~CGameTabs();
+  CGameTabs(const CGameTabs&) = delete;
+  CGameTabs& operator=(const CGameTabs&) = delete;
+
+  // Opens the home tab: its page in area (a ChildArea), at pageArea,
+  // loading homeUrl. Games open in the same area.
+  void OpenHome(const std::string& homeUrl, GtkWidget* area, const CRect& pageArea);
+  // Places every page window at pageArea: they share it, and only the
+  // current one is visible.
+  void PlacePages(const CRect& pageArea);
+
+  // Switches to the page of key, or opens a game for it: at most five
+  // pages, the home page included; at the limit a box says so.
+  void OpenGame(const std::string& key) override;
+  // Closes the game of key; the tab to its left becomes current when it
+  // was the current one.
+  void CloseGame(const std::string& key);
+  // The current page loads again and gets the keys: the toolbar's reload
+  // and F5.
+  void ReloadCurrent();
+  // Every page loads again, the home page first: the system menu's "刷新".
+  void ReloadAll();
+  // Gives the keys to the current page, unless the focus is inside it.
+  void FocusCurrent();
+  // Brings the current game's toolbar up to date with what it mirrors.
+  void RefreshCurrentToolbar();
+
+  const CTabStripModel& Model() const { return m_model; }
+  // The window of the page at index (as in the model), or null.
+  GtkWidget* PageWindow(int index) const;
+  CBrowserDialogBase* CurrentPage() const;
+  // The toolbar of the game at index, or null (the home page has none).
+  CToolbarDialog* ToolbarAt(int index) const;
+
+  // IBrowserHost
+  void SetPageLoading(CBrowserDialogBase* page) override;
+  void ClearPageTabText(CBrowserDialogBase* page) override;
+  void SetPageTitle(CBrowserDialogBase* page, const std::string& title) override;
+
+  // ITabStripController
+  std::vector<CTab> Tabs() const override;
+  int CurrentTab() const override { return m_model.GetCurrentTab(); }
+  void OnTabClicked(const std::string& key) override { OpenGame(key); }
+  // Asks "您是否确定退出当前页吗？" and closes the game on 是.
+  void OnTabCloseClicked(const std::string& key) override;
+
+ private:
+  class CContents;
+  class CHomeContents;
+  class CGameContents;
+
+  static const CContents& ContentsOf(const CTabStripModel::CEntry& entry);
+  void OpenNewGame(const std::string& key);
+  void ShowCurrent();
+
+  CWebContext& m_webContext;
+  ILoginHost& m_login;
+  GtkWindow* const m_owner;  // Not owned.
+  const ToolbarFactory m_newToolbar;
+  CTabStripModel m_model;
+  GtkWidget* m_area = nullptr;   // Not owned: the main window's client area.
+  CRect m_pageArea;
+  GtkWidget* m_shown = nullptr;  // The page window shown; its entry owns it.
+  CModalDialog m_limitBox;
+  CModalDialog m_closeQuestion;
+};

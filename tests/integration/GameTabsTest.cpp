@@ -1,0 +1,170 @@
+// The tab controller on its own, with real pages from the test's server:
+// opening, switching, closing and the limit, and which page window shows
+// after each step.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameTabs.h"
+#include "MainLoop.h"
+#include "MessageBoxAnswerer.h"
+#include "PageFixture.h"
+#include "SoundOutput.h"
+#include "ToolbarDelegate.h"
+#include "ToolbarDialog.h"
+
+namespace {
+
+// The window's side of a game's toolbar: nothing to do here.
+class CQuietWindow : public IToolbarDelegate {
+ public:
+  void ToggleFullScreen() override {}
+  bool IsFullScreen() const override { return false; }
+  void ReloadCurrentPage() override {}
+  void ClearCache() override {}
+  void ClearCookies() override {}
+  void OpenUrlIfLoggedIn(const std::string&) override {}
+};
+
+class GameTabsTest : public CPageFixture {
+ protected:
+  void SetUp() override {
+    CPageFixture::SetUp();
+    m_server.AddPage("/portal", "<title>Portal</title>");
+    for (int game = 1; game <= 6; ++game) {
+      m_server.AddPage("/g" + std::to_string(game), "<title>Game " + std::to_string(game) + "</title>");
+    }
+    m_tabs = std::make_unique<CGameTabs>(
+        *m_context, m_host, GTK_WINDOW(m_window.get()),
+        [this] { return std::make_unique<CToolbarDialog>("http://pay.example/", "http://help.example/", m_sound, m_quiet); },
+        [this] { ++m_changes; });
+    m_tabs->OpenHome(m_server.Url("/portal"), m_area, CRect{0, 0, 800, 600});
+    gtk_widget_show(m_window.get());
+  }
+  void TearDown() override {
+    m_tabs.reset();
+    CPageFixture::TearDown();
+  }
+
+  std::string Key(int game) const { return m_server.Url("/g" + std::to_string(game)); }
+  // The indices of the page windows that are visible.
+  std::vector<int> Shown() const {
+    std::vector<int> shown;
+    for (int i = 0; i < m_tabs->Model().Count(); ++i) {
+      if (gtk_widget_get_visible(m_tabs->PageWindow(i))) shown.push_back(i);
+    }
+    return shown;
+  }
+  std::string Text(int i) const { return m_tabs->Model().At(i).text; }
+
+  CSoundOutput m_sound;
+  CQuietWindow m_quiet;
+  int m_changes = 0;
+  std::unique_ptr<CGameTabs> m_tabs;
+};
+
+TEST_F(GameTabsTest, OnlyTheCurrentPagesWindowShowsThroughOpeningSwitchingAndClosing) {
+  EXPECT_EQ(Shown(), std::vector<int>{0});
+  EXPECT_TRUE(RunUntil([&] { return Text(0) == "Portal"; }));
+
+  m_tabs->OpenGame(Key(1));
+  m_tabs->OpenGame(Key(2));
+  EXPECT_EQ(m_tabs->Model().GetCurrentTab(), 2);
+  EXPECT_EQ(Shown(), std::vector<int>{2});
+  EXPECT_EQ(m_tabs->ToolbarAt(0), nullptr) << "the home page has no toolbar";
+  EXPECT_NE(m_tabs->ToolbarAt(2), nullptr);
+  EXPECT_TRUE(RunUntil([&] { return Text(1) == "Game 1" && Text(2) == "Game 2"; }));
+
+  // A tab click, and a page's script asking for an open game, switch.
+  m_tabs->OnTabClicked("");
+  EXPECT_EQ(Shown(), std::vector<int>{0});
+  m_tabs->OpenGame(Key(1));
+  EXPECT_EQ(Shown(), std::vector<int>{1});
+  // The current one again: nothing at all.
+  const int changes = m_changes;
+  m_tabs->OpenGame(Key(1));
+  EXPECT_EQ(m_changes, changes);
+  EXPECT_EQ(Shown(), std::vector<int>{1});
+
+  // Closing another game keeps the current page shown, one index lower.
+  m_tabs->OpenGame(Key(2));
+  m_tabs->CloseGame(Key(1));
+  EXPECT_EQ(m_tabs->Model().Keys(), (std::vector<std::string>{"", Key(2)}));
+  EXPECT_EQ(Shown(), std::vector<int>{1});
+  // Closing the current one shows the one to its left.
+  m_tabs->CloseGame(Key(2));
+  EXPECT_EQ(m_tabs->Model().Keys(), std::vector<std::string>{""});
+  EXPECT_EQ(Shown(), std::vector<int>{0});
+  m_tabs->CloseGame(Key(2));  // Closed already: nothing.
+  EXPECT_EQ(Shown(), std::vector<int>{0});
+}
+
+TEST_F(GameTabsTest, TheCurrentPageGetsTheKeys) {
+  ShowAndFocus();
+  m_tabs->OpenGame(Key(1));
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_window.get()));
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(gtk_widget_is_ancestor(focus, m_tabs->PageWindow(1)));
+  m_tabs->OnTabClicked("");
+  focus = gtk_window_get_focus(GTK_WINDOW(m_window.get()));
+  EXPECT_TRUE(focus == m_tabs->PageWindow(0) || gtk_widget_is_ancestor(focus, m_tabs->PageWindow(0)));
+}
+
+TEST_F(GameTabsTest, AtTheLimitABoxSaysSoOnceAndNothingChanges) {
+  for (int game = 1; game <= 4; ++game) m_tabs->OpenGame(Key(game));
+  ASSERT_EQ(m_tabs->Model().Count(), 5);
+  CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
+  // Asked again and again while the box is up: one box.
+  m_tabs->OpenGame(Key(5));
+  m_tabs->OpenGame(Key(6));
+  m_tabs->OpenGame(Key(5));
+  ASSERT_TRUE(RunUntil([&] { return answerer.Boxes().size() == 1; }));
+  RunFor(300);
+  ASSERT_EQ(answerer.Boxes().size(), 1u);
+  EXPECT_EQ(answerer.Boxes()[0].text, "亲，您打开的游戏太多了，最多只能5!");
+  EXPECT_EQ(answerer.Boxes()[0].icon, "dialog-error");
+  EXPECT_EQ(m_tabs->Model().Count(), 5);
+  EXPECT_EQ(Shown(), std::vector<int>{4});
+  // An open game still switches at the limit.
+  m_tabs->OpenGame(Key(2));
+  EXPECT_EQ(Shown(), std::vector<int>{2});
+}
+
+TEST_F(GameTabsTest, TheCloseButtonAsksAndOnlyYesCloses) {
+  m_tabs->OpenGame(Key(1));
+  {
+    CMessageBoxAnswerer answerer({GTK_RESPONSE_NO});
+    m_tabs->OnTabCloseClicked(Key(1));
+    ASSERT_TRUE(RunUntil([&] { return answerer.Boxes().size() == 1; }));
+    EXPECT_EQ(answerer.Boxes()[0].text, "您是否确定退出当前页吗？");
+    EXPECT_EQ(answerer.Boxes()[0].buttons, (std::vector<std::string>{"是", "否"}));
+    RunFor(100);
+  }
+  EXPECT_EQ(m_tabs->Model().Count(), 2);
+  EXPECT_EQ(Shown(), std::vector<int>{1});
+  CMessageBoxAnswerer answerer({GTK_RESPONSE_YES});
+  m_tabs->OnTabCloseClicked(Key(1));
+  ASSERT_TRUE(RunUntil([&] { return m_tabs->Model().Count() == 1; }));
+  EXPECT_EQ(Shown(), std::vector<int>{0});
+}
+
+TEST_F(GameTabsTest, TabsThatGoWithAQuestionUpTakeTheQuestionWithThem) {
+  m_tabs->OpenGame(Key(1));
+  m_tabs->OnTabCloseClicked(Key(1));
+  ASSERT_TRUE(RunUntil([] {
+    GList* toplevels = gtk_window_list_toplevels();
+    bool up = false;
+    for (GList* l = toplevels; l; l = l->next) up |= GTK_IS_MESSAGE_DIALOG(l->data);
+    g_list_free(toplevels);
+    return up;
+  }));
+  m_tabs.reset();
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(l->data));
+  g_list_free(toplevels);
+}
+
+}  // namespace
