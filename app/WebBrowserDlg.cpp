@@ -136,7 +136,16 @@ void CWebBrowserDlg::OnWindowStateChanged() {
   m_tabs.RefreshCurrentToolbar();
 }
 
-void CWebBrowserDlg::OnTrayDoubleClick() { m_windowState.LeaveFullScreenAndRestore(); }
+// A click of the tray's icon brings a hidden window back where it was, as
+// every tray program's does; a shown one leaves full screen and comes back
+// from minimised.
+void CWebBrowserDlg::OnTrayDoubleClick() {
+  if (m_windowState.IsHidden()) {
+    m_windowState.Show();
+    return;
+  }
+  m_windowState.LeaveFullScreenAndRestore();
+}
 
 void CWebBrowserDlg::OnTrayCommand(int id) {
   switch (id) {

@@ -45,7 +45,8 @@ class CWebBrowserDlg : public ICaptionBarDelegate, public IToolbarDelegate {
   // Places the bars and every page window for the current client area.
   void LayoutChildren();
 
-  // The tray icon's left double-click and its menu's commands.
+  // The tray icon's left double-click (its activation, for a status
+  // notifier item) and its menu's commands.
   void OnTrayDoubleClick();
   void OnTrayCommand(int id);
   // Brings the window forward, showing it if it was hidden: what starting

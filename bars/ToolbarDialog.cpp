@@ -2,12 +2,14 @@
 
 #include "CustomMenu.h"
 #include "DefaultBrowser.h"
+#include "MessageBox.h"
 
 namespace {
 
 constexpr CColor kLeftTextColor = Rgb(0x3C, 0x3C, 0x3C);
 constexpr const char* kFullScreen = "全屏";
 constexpr const char* kLeaveFullScreen = "退出全屏";
+constexpr const char* kNoSoundDevice = "没有可用的声音设备。";
 
 struct MenuEntry {
   int id;
@@ -89,6 +91,19 @@ void CToolbarDialog::UnmuteFirst() {
   UpdateMuteButton();
 }
 
+// What a sound button's command did: the mute button shows the state the
+// output has (one that could not be set is not claimed), and a command
+// that found nothing to act on says so, once for its press.
+CSoundOutput::CDone CToolbarDialog::SoundReport() {
+  return [this, alive = std::weak_ptr<int>(m_alive)](bool acted) {
+    if (alive.expired()) return;
+    UpdateMuteButton();
+    if (acted) return;
+    GtkWidget* top = GetWidget() ? gtk_widget_get_toplevel(GetWidget()) : nullptr;
+    MessageBox::Inform(top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, kNoSoundDevice, MessageBox::Icon::Error);
+  };
+}
+
 void CToolbarDialog::OnCommand(int id) {
   switch (id) {
     case kIdClearCache:
@@ -99,16 +114,15 @@ void CToolbarDialog::OnCommand(int id) {
       m_delegate.ClearCookies();
       return;
     case kIdMute:
-      m_sound.ToggleMute();
-      UpdateMuteButton();
+      m_sound.ToggleMute(SoundReport());
       return;
     case kIdVolumeUp:
       UnmuteFirst();
-      m_sound.VolumeUp();
+      m_sound.VolumeUp(SoundReport());
       return;
     case kIdVolumeDown:
       UnmuteFirst();
-      m_sound.VolumeDown();
+      m_sound.VolumeDown(SoundReport());
       return;
     case kIdFullScreen:
       m_delegate.ToggleFullScreen();

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ class CToolbarDialog : public COwnerDrawDialog {
   void UpdateMuteButton();
   void UpdateFullScreenButton();
   void UnmuteFirst();
+  CSoundOutput::CDone SoundReport();
   void ShowToolsMenu();
   static void OnMenuItemActivated(GtkMenuItem* item, gpointer self);
 
@@ -69,4 +71,7 @@ class CToolbarDialog : public COwnerDrawDialog {
   std::vector<CMagicButton*> m_leftButtons;   // The base owns them.
   std::vector<CMagicButton*> m_rightButtons;  // 1025, 1024, 1023, 1022; the base owns them.
   CGObjectRef<GtkWidget> m_toolsMenu;
+  // Tells a sound command's report, which may come after the toolbar went,
+  // whether the toolbar is still there.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -107,12 +107,16 @@ void CBrowserDialogBase::OnLoadChanged(WebKitLoadEvent event) {
       m_askedBefore = m_askedFor;
       m_askedFor = {UriOf(m_webView), false};
       m_loading = true;
+      m_spinnerCapped = false;
       m_failure.reset();
       HideNotice();
+      StartLoadBound();
       if (m_pMainDlg) m_pMainDlg->SetPageLoading(this);
       return;
     case WEBKIT_LOAD_REDIRECTED:
+      // An answer: the bound starts again for the server redirected to.
       m_askedFor.address = UriOf(m_webView);
+      StartLoadBound();
       return;
     case WEBKIT_LOAD_COMMITTED:
       // The engine refuses some addresses (ports of other services) by
@@ -123,8 +127,13 @@ void CBrowserDialogBase::OnLoadChanged(WebKitLoadEvent event) {
         return;
       }
       m_askedFor.hasDocument = true;
+      // A new document of the page shown has the keys at once, also after
+      // a reload from the notice's button (which took the focus) or in a
+      // new web process.
+      if (gtk_widget_is_visible(m_root.get())) Focus();
       return;
     case WEBKIT_LOAD_FINISHED:
+      m_loadBound.Reset();
       if (!m_loading) return;
       m_loading = false;
       EndLoad();
@@ -133,6 +142,9 @@ void CBrowserDialogBase::OnLoadChanged(WebKitLoadEvent event) {
 }
 
 void CBrowserDialogBase::OnLoadFailed(const std::string& uri, const GError* error) {
+  // The load the program stopped for want of an answer: its failure is
+  // set already.
+  if (m_failure == LoadFailure::kNoResponse) return;
   if (!LoadFailure::IsFailure(error)) {
     // Stopped or replaced: the page shows what it showed before. A load
     // that has already been replaced by a newer one changes nothing.
@@ -161,10 +173,41 @@ void CBrowserDialogBase::EndLoad() {
   if (title && *title) m_pMainDlg->SetPageTitle(this, title);
 }
 
+void CBrowserDialogBase::StartLoadBound() {
+  m_loadBound.Reset(g_timeout_add(m_context.ResponseBoundMs(), OnLoadBoundSignal, this));
+}
+
+// The load in progress has run for the bound. Without an answer (no
+// document yet) it is stopped and the notice says so; with its document
+// shown, the page keeps what it shows, as browsers do, and its tab stops
+// reading "加载中...".
+void CBrowserDialogBase::OnLoadBound() {
+  if (!m_loading) return;
+  if (!m_askedFor.hasDocument) {
+    g_message("No answer for \"%s\" in %u ms; the load is stopped", m_askedFor.address.c_str(),
+              m_context.ResponseBoundMs());
+    m_failure = LoadFailure::kNoResponse;
+    webkit_web_view_stop_loading(m_webView);
+    return;
+  }
+  m_spinnerCapped = true;
+  if (!m_pMainDlg) return;
+  m_pMainDlg->ClearPageTabText(this);
+  const char* title = webkit_web_view_get_title(m_webView);
+  if (title && *title) m_pMainDlg->SetPageTitle(this, title);
+}
+
+gboolean CBrowserDialogBase::OnLoadBoundSignal(gpointer self) {
+  auto* page = static_cast<CBrowserDialogBase*>(self);
+  page->m_loadBound.Release();
+  page->OnLoadBound();
+  return G_SOURCE_REMOVE;
+}
+
 void CBrowserDialogBase::OnTitleChanged() {
-  // While the page loads its tab reads "加载中..."; a page behind a notice
-  // keeps the text it has.
-  if (!m_pMainDlg || m_loading || m_notice != Notice::None) return;
+  // While the page loads its tab reads "加载中...", for as long as the
+  // bound; a page behind a notice keeps the text it has.
+  if (!m_pMainDlg || (m_loading && !m_spinnerCapped) || m_notice != Notice::None) return;
   const char* title = webkit_web_view_get_title(m_webView);
   m_pMainDlg->SetPageTitle(this, title ? title : "");
 }

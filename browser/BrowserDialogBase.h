@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BrowserHost.h"
+#include "MainLoopSource.h"
 #include "ModalDialog.h"
 #include "OwnedWidget.h"
 #include "PageNotice.h"
@@ -77,6 +78,9 @@ class CBrowserDialogBase {
   void EndLoad();
   void ShowNotice(Notice notice, const std::string& headline, const std::string& reason);
   void ShowScriptDialog(WebKitScriptDialog* dialog);
+  void StartLoadBound();
+  void OnLoadBound();
+  static gboolean OnLoadBoundSignal(gpointer self);
   void HideNotice();
 
   static void OnLoadChangedSignal(WebKitWebView*, WebKitLoadEvent, gpointer);
@@ -112,8 +116,13 @@ class CBrowserDialogBase {
   // stopped or replaced.
   CAskedFor m_askedBefore;
   bool m_loading = false;
+  // The load in progress has run for the bound with its document shown:
+  // its tab shows the title.
+  bool m_spinnerCapped = false;
   // Why the load in progress failed, once it has.
   std::optional<std::string> m_failure;
+  // The bound of the load in progress (CWebContext::ResponseBoundMs).
+  CMainLoopSource m_loadBound;
 
   std::vector<CSignalConnection> m_connections;
   // The box of the page's alert, confirm or prompt while one is up: the

@@ -12,6 +12,7 @@ inline constexpr const char* kTabText = "无法打开页面";
 // The reasons the program finds itself rather than hears from the engine.
 inline constexpr const char* kUnsupportedAddress = "不支持这种地址。";
 inline constexpr const char* kRefusedAddress = "不允许打开这个地址。";
+inline constexpr const char* kNoResponse = "服务器没有响应。";
 
 // Whether the engine's error ends a load as a failure to show. A load that
 // was stopped, replaced by another, or turned into something other than a

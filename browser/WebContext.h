@@ -33,6 +33,11 @@ class CWebContext {
   WebKitWebsiteDataManager* DataManager() const { return m_dataManager.get(); }
   // Settings every page view shares.
   WebKitSettings* Settings() const { return m_settings.get(); }
+  // How long a page's load may go without an answer before it is given
+  // up, and with its document shown before its tab stops reading
+  // "加载中...": 30 s, shorter in tests.
+  unsigned ResponseBoundMs() const { return m_responseBoundMs; }
+  void SetResponseBoundMs(unsigned milliseconds) { m_responseBoundMs = milliseconds; }
   const CTrustedOrigins& TrustedOrigins() const { return m_trustedOrigins; }
 
   // Whether the program shows address (one written without a scheme taken
@@ -53,4 +58,5 @@ class CWebContext {
   CGObjectRef<WebKitWebContext> m_context;
   CGObjectRef<WebKitSettings> m_settings;
   std::unique_ptr<CCompositingPolicy> m_compositing;
+  unsigned m_responseBoundMs = 30 * 1000;
 };

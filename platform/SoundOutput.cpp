@@ -38,9 +38,9 @@ CSoundOutput::CSoundOutput(CSettings settings) : m_settings(std::move(settings))
 
 CSoundOutput::~CSoundOutput() = default;
 
-void CSoundOutput::ToggleMute() { Run(Command::ToggleMute); }
-void CSoundOutput::VolumeUp() { Run(Command::VolumeUp); }
-void CSoundOutput::VolumeDown() { Run(Command::VolumeDown); }
+void CSoundOutput::ToggleMute(CDone done) { Run(Command::ToggleMute, done); }
+void CSoundOutput::VolumeUp(CDone done) { Run(Command::VolumeUp, done); }
+void CSoundOutput::VolumeDown(CDone done) { Run(Command::VolumeDown, done); }
 
 CSoundOutput::CWatch CSoundOutput::WatchMute(CMuteWatcher changed) {
   const unsigned id = ++m_lastWatch;
@@ -48,29 +48,31 @@ CSoundOutput::CWatch CSoundOutput::WatchMute(CMuteWatcher changed) {
   return CWatch(m_watchers, id);
 }
 
-void CSoundOutput::Run(Command command) {
+void CSoundOutput::Run(Command command, const CDone& done) {
   if (!m_pulse) Connect();
+  bool acted = false;
   switch (m_backend) {
     case Backend::Connecting:
-      m_waiting.push_back(command);
+      m_waiting.push_back(CPending{command, done});
       return;
     case Backend::PulseAudio:
-      RunOnPulse(command);
-      return;
+      acted = RunOnPulse(command);
+      break;
     case Backend::Alsa:
-      RunOnAlsa(command);
-      return;
+      acted = RunOnAlsa(command);
+      break;
     case Backend::None:
-      g_debug("No sound output to act on");
-      return;
+      break;
   }
+  if (!acted) g_debug("No sound output to act on");
+  if (done) done(acted);
 }
 
-void CSoundOutput::RunOnPulse(Command command) {
+bool CSoundOutput::RunOnPulse(Command command) {
   using namespace SystemVolume;
   const std::optional<CPulseSink::CState> state = m_pulse->State();
   // A server without a default sink: nothing to act on.
-  if (!state) return;
+  if (!state) return false;
   switch (command) {
     case Command::ToggleMute: {
       const bool muted = !state->muted;
@@ -88,11 +90,14 @@ void CSoundOutput::RunOnPulse(Command command) {
       break;
   }
   ReadPulse();
+  return true;
 }
 
-void CSoundOutput::RunOnAlsa(Command command) {
+bool CSoundOutput::RunOnAlsa(Command command) {
   using namespace SystemVolume;
   CAlsaMaster alsa(m_settings.alsaDevice);
+  // A machine without a mixer: nothing to act on.
+  if (!alsa.Muted() && !alsa.Volume()) return false;
   switch (command) {
     case Command::ToggleMute: {
       const std::optional<bool> wasMuted = alsa.Muted();
@@ -113,15 +118,15 @@ void CSoundOutput::RunOnAlsa(Command command) {
       break;
   }
   SetMuted(alsa.Muted().value_or(false));
+  return true;
 }
 
 void CSoundOutput::RunWaiting() {
-  std::vector<Command> waiting = std::exchange(m_waiting, {});
+  std::vector<CPending> waiting = std::exchange(m_waiting, {});
   if (!waiting.empty() && m_backend == Backend::None) {
     g_message("No sound output to act on: %zu volume commands dropped", waiting.size());
-    return;
   }
-  for (const Command command : waiting) Run(command);
+  for (const CPending& pending : waiting) Run(pending.command, pending.done);
 }
 
 void CSoundOutput::Connect() {

@@ -42,6 +42,9 @@ class CSoundOutput {
   };
 
   using CMuteWatcher = std::function<void(bool muted)>;
+  // Hears whether a command could act: false when neither a server with an
+  // output nor a mixer answered it.
+  using CDone = std::function<void(bool acted)>;
 
   // One watcher of the mute flag; it stops watching when this goes. It may
   // outlive the sound output.
@@ -73,12 +76,13 @@ class CSoundOutput {
   CSoundOutput& operator=(const CSoundOutput&) = delete;
 
   // Flips the mute flag; after unmuting, a practically silent level is
-  // raised.
-  void ToggleMute();
+  // raised. done (may be empty) hears of the outcome, once the command
+  // has run: at once, or once the connection on its way is made.
+  void ToggleMute(CDone done = {});
   // One step up or down, within silence and the normal volume; the mute
   // flag is left alone.
-  void VolumeUp();
-  void VolumeDown();
+  void VolumeUp(CDone done = {});
+  void VolumeDown(CDone done = {});
 
   // The mute flag as last known; false while it cannot be told.
   bool IsMuted() const { return m_muted; }
@@ -91,9 +95,14 @@ class CSoundOutput {
  private:
   enum class Command { ToggleMute, VolumeUp, VolumeDown };
 
-  void Run(Command command);
-  void RunOnPulse(Command command);
-  void RunOnAlsa(Command command);
+  struct CPending {
+    Command command;
+    CDone done;
+  };
+
+  void Run(Command command, const CDone& done);
+  bool RunOnPulse(Command command);
+  bool RunOnAlsa(Command command);
   void RunWaiting();
   void Connect();
   void ConnectIn(unsigned milliseconds);
@@ -108,7 +117,7 @@ class CSoundOutput {
   bool m_muted = false;
   std::unique_ptr<CPulseSink> m_pulse;
   // Commands made while the connection is on its way.
-  std::vector<Command> m_waiting;
+  std::vector<CPending> m_waiting;
   // The wait before the next try after a failed one.
   unsigned m_retryDelay;
   // The start, or the next try to connect.

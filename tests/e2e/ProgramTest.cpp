@@ -226,14 +226,14 @@ class ProgramTest : public testing::Test {
   // held about 150 ms while the hand trembles by a pixel, then let go. The
   // window manager has all the time it needs to take the press, should
   // the program hand it over.
-  static void Click(int x, int y, const std::string& display = "") {
+  static void Click(int x, int y, const std::string& display = "", int button = 1) {
     XdoTool({"mousemove", std::to_string(x), std::to_string(y)}, display);
     RunFor(120);
-    XdoTool({"mousedown", "1"}, display);
+    XdoTool({"mousedown", std::to_string(button)}, display);
     RunFor(75);
     XdoTool({"mousemove", std::to_string(x + 1), std::to_string(y + 1)}, display);
     RunFor(75);
-    XdoTool({"mouseup", "1"}, display);
+    XdoTool({"mouseup", std::to_string(button)}, display);
   }
 
   // A key pressed into whatever window has the focus.
@@ -253,12 +253,26 @@ class ProgramTest : public testing::Test {
     return sizes;
   }
 
+  // Whether a popup menu of the program is on the screen (tooltips, which
+  // come and go with the pointer, are not menus).
+  static bool MenuShown(const CBackgroundProcess& program, const std::string& display = "") {
+    std::istringstream ids(
+        RunCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program.Pid())}, DisplayEnv(display))
+            .out);
+    for (std::string id; std::getline(ids, id);) {
+      if (RunCommand({"xprop", "-id", id, "_NET_WM_WINDOW_TYPE"}, DisplayEnv(display)).out.find("_MENU") !=
+          std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   // Does what opens a popup menu of the program and waits until the menu is
-  // shown (one window more than before): from then on it has the keys.
+  // shown: from then on it has the keys.
   bool OpenMenu(const CBackgroundProcess& program, const std::function<void()>& open) {
-    const size_t before = MappedWindowsBesidesTheTrayIcon(program).size();
     open();
-    return RunUntil([&] { return MappedWindowsBesidesTheTrayIcon(program).size() > before; });
+    return RunUntil([&] { return MenuShown(program); });
   }
 
   // The program's small dialog named like the program (a message box),
@@ -501,26 +515,32 @@ TEST_F(ProgramTest, TheBottomBarShowsItsButtonsHoversAndHidesTheWindow) {
   EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
 }
 
-TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses) {
-  CBigScreenRun run = StartOnBigScreen({"--home", m_server.Url("/portal")});
-  ASSERT_FALSE(run.window.empty());
-  const std::string& display = run.display;
-  const std::string& window = run.window;
-  auto& program = run.program;
-  auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args), display); };
-  auto at = [](int n) { return std::to_string(n); };
+// The program on a screen of the test's own, large enough for the whole
+// window at its first place (286, 51).
+class BigScreenProgramTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    m_run = StartOnBigScreen({"--home", m_server.Url("/portal")});
+    ASSERT_FALSE(m_run.window.empty());
+  }
+
+  std::string GeometryText() {
+    const CWindowGeometry g = Geometry(m_run.window, m_run.display);
+    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
+           std::to_string(g.height);
+  }
   // The points of a drag from a point, in equal steps.
-  auto steps = [](CPoint from, int count, int dx, int dy) {
+  static std::vector<CPoint> Steps(CPoint from, int count, int dx, int dy) {
     std::vector<CPoint> points;
     for (int step = 1; step <= count; ++step) points.push_back(CPoint{from.x + dx * step, from.y + dy * step});
     return points;
-  };
-  auto geometry = [&] {
-    const CWindowGeometry g = Geometry(window, display);
-    return std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.width) + "x" +
-           std::to_string(g.height);
-  };
+  }
 
+  CBigScreenRun m_run;
+};
+
+TEST_F(BigScreenProgramTest, TheFrameIsPaintedInItsTwoColours) {
   // The border, in window coordinates (0, 0)-(1028, 898).
   const std::string shotPath = m_root / "frame.png";
   const auto a = Opaque(1, 74, 151), b = Opaque(250, 251, 254);
@@ -528,10 +548,8 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
   auto px = [&](int x, int y) { return shot->At(286 + x, 51 + y); };
   // Once the window has painted.
   ASSERT_TRUE(RunUntil([&] {
-    RunCommand({"import", "-window", "root", shotPath}, DisplayEnv(display));
+    RunCommand({"import", "-window", "root", shotPath}, DisplayEnv(m_run.display));
     shot = std::make_unique<CPixelSurface>(shotPath.c_str());
-    // The page too: until the engine has its first picture, a press on
-    // the window may wait for it.
     return shot->Width() > 0 && px(0, 0) == a && px(500, 896) == b && px(500, 400) == Opaque(255, 255, 255);
   }));
   for (int x : {0, 500, 1027}) {
@@ -549,333 +567,443 @@ TEST_F(ProgramTest, TheFrameIsPaintedAndTheWindowMovesResizesMaximisesAndCloses)
   EXPECT_EQ(px(1, 898 - 38), a);
   EXPECT_EQ(px(1026, 898 - 38), a);
   EXPECT_EQ(px(500, 896), b);
-
-  // A drag on the caption bar moves the window.
-  const CPoint onCaption{286 + 600, 51 + 30};
-  ASSERT_TRUE(Drag(window, onCaption, steps(onCaption, 5, 20, 8), {386, 91, 1028, 898}, display)) << geometry();
-
-  // A drag on the bottom-right border resizes, and not below 1028 × 898.
-  const CPoint corner{386 + 1027, 91 + 897};
-  ASSERT_TRUE(Drag(window, corner, steps(corner, 5, 10, 1), {386, 91, 1078, 903}, display)) << geometry();
-  const CPoint biggerCorner{386 + 1077, 91 + 902};
-  ASSERT_TRUE(Drag(window, biggerCorner, steps(biggerCorner, 5, -40, -40), {386, 91, 1028, 898}, display))
-      << geometry();
-
-  // A double press on the caption bar maximises to the work area (the whole
-  // screen here: no panels), a second one restores.
-  xdotool({"mousemove", at(386 + 700), at(91 + 20), "click", "--repeat", "2", "--delay", "80", "1"});
-  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1600, 1000, display))
-      << Geometry(window, display).width << "x" << Geometry(window, display).height;
-  xdotool({"mousemove", at(700), at(20), "click", "--repeat", "2", "--delay", "80", "1"});
-  ASSERT_TRUE(WaitForGeometry(window, 386, 91, 1028, 898, display));
-
-  // The close button ends the program.
-  Click(386 + 1028 - 2 - 16, 91 + 2 + 8, display);
-  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
 }
 
-TEST_F(ProgramTest, AGamesToolbarMutesTheSinkAndTogglesFullScreen) {
-  SetSinkMuted(false);
-  ServeAPortalThatOpensAGame();
-  CBigScreenRun run = StartOnBigScreen({"--home", m_server.Url("/portal")});
-  ASSERT_FALSE(run.window.empty());
-  const std::string& display = run.display;
-  const std::string& window = run.window;
-  auto& program = run.program;
-  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 1; }));
-  auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args), display); };
-  auto shot = [&](const std::string& name) { return Screenshot(name, display); };
-  auto differs = [](const CPixelSurface& a, const CPixelSurface& b, const CRect& r) {
+// A drag on the caption bar moves the window; one on the bottom-right
+// border resizes it, and not below 1028 × 898.
+TEST_F(BigScreenProgramTest, DragsOnTheCaptionBarAndTheBorderMoveAndResizeTheWindow) {
+  // Until the engine has the page's first picture, a press on the window
+  // may wait for it.
+  ASSERT_TRUE(RunUntil([&] { return Screenshot("page", m_run.display)->At(286 + 500, 51 + 400) == Opaque(255, 255, 255); }));
+  const CPoint onCaption{286 + 600, 51 + 30};
+  ASSERT_TRUE(Drag(m_run.window, onCaption, Steps(onCaption, 5, 20, 8), {386, 91, 1028, 898}, m_run.display))
+      << GeometryText();
+  const CPoint corner{386 + 1027, 91 + 897};
+  ASSERT_TRUE(Drag(m_run.window, corner, Steps(corner, 5, 10, 1), {386, 91, 1078, 903}, m_run.display))
+      << GeometryText();
+  const CPoint biggerCorner{386 + 1077, 91 + 902};
+  ASSERT_TRUE(Drag(m_run.window, biggerCorner, Steps(biggerCorner, 5, -40, -40), {386, 91, 1028, 898}, m_run.display))
+      << GeometryText();
+}
+
+// A double press on the caption bar maximises to the work area (the whole
+// screen here: no panels), a second one restores.
+TEST_F(BigScreenProgramTest, ADoublePressOnTheCaptionBarMaximisesAndRestores) {
+  auto at = [](int n) { return std::to_string(n); };
+  XdoTool({"mousemove", at(286 + 700), at(51 + 20), "click", "--repeat", "2", "--delay", "80", "1"}, m_run.display);
+  ASSERT_TRUE(WaitForGeometry(m_run.window, 0, 0, 1600, 1000, m_run.display)) << GeometryText();
+  XdoTool({"mousemove", at(700), at(20), "click", "--repeat", "2", "--delay", "80", "1"}, m_run.display);
+  ASSERT_TRUE(WaitForGeometry(m_run.window, 286, 51, 1028, 898, m_run.display)) << GeometryText();
+}
+
+TEST_F(BigScreenProgramTest, TheCloseButtonEndsTheProgram) {
+  Click(286 + 1028 - 2 - 16, 51 + 2 + 8, m_run.display);
+  EXPECT_EQ(m_run.program->WaitForExit(15000), 0) << m_run.program->Output();
+}
+
+// A game's toolbar on the big screen, its game shown.
+class ToolbarProgramTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    SetSinkMuted(false);
+    ServeAPortalThatOpensAGame();
+    m_run = StartOnBigScreen({"--home", m_server.Url("/portal")});
+    ASSERT_FALSE(m_run.window.empty());
+    ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 1; }));
+    RunFor(500);
+    m_before = Shot("before");
+  }
+  void TearDown() override { SetSinkMuted(false); }
+
+  std::unique_ptr<CPixelSurface> Shot(const std::string& name) { return Screenshot(name, m_run.display); }
+  // The pixels of r that differ between two pictures.
+  static int Differs(const CPixelSurface& a, const CPixelSurface& b, const CRect& r) {
     int changed = 0;
     for (int y = r.y; y < r.Bottom(); ++y) {
       for (int x = r.x; x < r.Right(); ++x) changed += !(a.At(x, y) == b.At(x, y));
     }
     return changed;
-  };
+  }
+  // The pointer away from the toolbar, so no button is hovered.
+  void PointerAway() { XdoTool({"mousemove", "1000", "700"}, m_run.display); }
+  bool MuteLooksMuted(const std::string& name, int timeoutMs = 15000) {
+    return RunUntil([&] { return Differs(*m_before, *Shot(name), kMute) > 10; }, timeoutMs);
+  }
+  bool MuteLooksAsBefore(const std::string& name, int timeoutMs = 15000) {
+    return RunUntil([&] { return Differs(*m_before, *Shot(name), kMute) == 0; }, timeoutMs);
+  }
+  void ClickTab(int left) { Click(288 + left, 53 + 44, m_run.display); }
+
   // The toolbar sits at the top of the game's area, below the caption bar.
-  const int toolbarTop = 51 + 2 + 60;
-  const CRect mute{288 + 110, toolbarTop + 2, 90, 26};
-  RunFor(500);
-  auto before = shot("before");
+  static constexpr int kToolbarTop = 51 + 2 + 60;
+  static constexpr CRect kMute{288 + 110, kToolbarTop + 2, 90, 26};
+  CBigScreenRun m_run;
+  std::unique_ptr<CPixelSurface> m_before;
+};
 
-  Click(mute.x + 12, mute.y + 13, display);
+TEST_F(ToolbarProgramTest, TheMuteButtonMutesTheSinkAndShowsItsState) {
+  Click(kMute.x + 12, kMute.y + 13, m_run.display);
   ASSERT_TRUE(RunUntil(SinkMuted)) << "the sink was not muted";
-  xdotool({"mousemove", "1000", "700"});
-  std::unique_ptr<CPixelSurface> muted;
-  EXPECT_TRUE(RunUntil([&] {
-    muted = shot("muted");
-    return differs(*before, *muted, mute) > 10;
-  })) << "the mute button did not change its picture";
-  Click(mute.x + 12, mute.y + 13, display);
+  PointerAway();
+  EXPECT_TRUE(MuteLooksMuted("muted")) << "the mute button did not change its picture";
+  Click(kMute.x + 12, kMute.y + 13, m_run.display);
   EXPECT_TRUE(RunUntil([&] { return !SinkMuted(); }));
+}
 
-  // Muted elsewhere while the home page is shown: the button shows it as
-  // soon as its game is shown again.
-  Click(288 + 235, 53 + 44, display);
+// Muted elsewhere while the home page is shown: the button shows it as soon
+// as its game is shown again; muted and unmuted elsewhere while the game is
+// shown, it follows within a second.
+TEST_F(ToolbarProgramTest, TheMuteButtonFollowsTheSinkChangedElsewhere) {
+  ClickTab(235);
   RunFor(300);
   SetSinkMuted(true);
-  Click(288 + 390, 53 + 44, display);
-  xdotool({"mousemove", "1000", "700"});
-  EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("muted-elsewhere"), mute) > 10; }))
-      << "the mute button did not show the sink's state";
+  ClickTab(390);
+  PointerAway();
+  EXPECT_TRUE(MuteLooksMuted("muted-elsewhere")) << "the mute button did not show the sink's state";
   SetSinkMuted(false);
-  Click(288 + 235, 53 + 44, display);
+  ClickTab(235);
   RunFor(300);
-  Click(288 + 390, 53 + 44, display);
-  xdotool({"mousemove", "1000", "700"});
-  EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("unmuted-elsewhere"), mute) == 0; }));
+  ClickTab(390);
+  PointerAway();
+  EXPECT_TRUE(MuteLooksAsBefore("unmuted-elsewhere"));
 
-  // Muted and unmuted elsewhere while the game is shown: the button follows
-  // within a second.
   SetSinkMuted(true);
-  EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("muted-while-shown"), mute) > 10; }, 1000))
-      << "the mute button did not follow the sink while shown";
+  EXPECT_TRUE(MuteLooksMuted("muted-while-shown", 1000)) << "the mute button did not follow the sink while shown";
   SetSinkMuted(false);
-  EXPECT_TRUE(RunUntil([&] { return differs(*before, *shot("unmuted-while-shown"), mute) == 0; }, 1000));
+  EXPECT_TRUE(MuteLooksAsBefore("unmuted-while-shown", 1000));
+}
 
-  // Full screen: the window takes the work area (the whole screen here), the
-  // bars go, and the toolbar stays at the top with the button relabelled.
-  Click(288 + 380 + 12, toolbarTop + 15, display);
-  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1600, 1000, display));
-  xdotool({"mousemove", "1000", "700"});
+// Full screen: the window takes the work area (the whole screen here), the
+// bars go, and the toolbar stays at the top with the button relabelled.
+TEST_F(ToolbarProgramTest, TheFullScreenButtonKeepsTheToolbarAndIsRelabelled) {
+  Click(288 + 380 + 12, kToolbarTop + 15, m_run.display);
+  ASSERT_TRUE(WaitForGeometry(m_run.window, 0, 0, 1600, 1000, m_run.display));
+  PointerAway();
   std::unique_ptr<CPixelSurface> full;
   EXPECT_TRUE(RunUntil([&] {
-    full = shot("full");
+    full = Shot("full");
     // No caption bar at the top, no bottom bar at the foot: the toolbar's
     // near-white strip, then the game.
     return full->At(800, 10).b > 200 && full->At(800, 995) == Opaque(0x20, 0x20, 0x20);
   }));
   const CRect fullScreenButton{2 + 380, 2 + 2, 90, 26};
-  EXPECT_GT(LabelInk(*full, fullScreenButton), LabelInk(*before, CRect{288 + 380, toolbarTop + 2, 90, 26}) * 3 / 2);
-  Click(fullScreenButton.x + 12, fullScreenButton.y + 13, display);
-  ASSERT_TRUE(WaitForGeometry(window, 286, 51, 1028, 898, display));
-
-  program->Signal(SIGTERM);
-  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+  EXPECT_GT(LabelInk(*full, fullScreenButton), LabelInk(*m_before, CRect{288 + 380, kToolbarTop + 2, 90, 26}) * 3 / 2);
+  Click(fullScreenButton.x + 12, fullScreenButton.y + 13, m_run.display);
+  ASSERT_TRUE(WaitForGeometry(m_run.window, 286, 51, 1028, 898, m_run.display));
+  m_run.program->Signal(SIGTERM);
+  EXPECT_EQ(m_run.program->WaitForExit(15000), 0) << m_run.program->Output();
 }
 
-TEST_F(ProgramTest, TheTrayIconAndTheBossKeyHideShowRestoreAndClose) {
-  ServePortalWithAGame();
-  auto program = StartOnTestPortal();
-  const std::string window = FindWindow(*program);
-  ASSERT_FALSE(window.empty()) << program->Output();
-  ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
-  auto xdotool = [&](std::vector<std::string> args) { XdoTool(std::move(args)); };
-  // The icon: the program's small window that the tray shows.
-  std::string icon;
-  CWindowGeometry at;
-  ASSERT_TRUE(RunUntil([&] {
-    const std::string ids =
-        RunCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program->Pid()), "--class", ""}).out;
-    std::istringstream lines(ids);
-    for (std::string id; std::getline(lines, id);) {
-      const CWindowGeometry g = Geometry(id);
-      if (g.width >= 16 && g.width <= 48 && g.height >= 16 && g.height <= 48 && g.mapState == "IsViewable") {
-        icon = id;
-        at = g;
+// The program on the test portal, with one game open and shown, at its
+// first place on the session's screen of 1366 × 768 with a panel.
+class GameProgramTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    // Not where a tray icon will be: its tooltip would come up.
+    XdoTool({"mousemove", "700", "400"});
+    ServePortalWithAGame();
+    m_program = StartOnTestPortal();
+    m_window = FindWindow(*m_program);
+    ASSERT_FALSE(m_window.empty()) << m_program->Output();
+    ASSERT_TRUE(WaitForGeometry(m_window, 169, 0, 1028, 744));
+    ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 1; }));
+  }
+
+  bool Shown() { return Geometry(m_window).mapState == "IsViewable"; }
+  bool Hidden() { return Geometry(m_window).mapState == "IsUnMapped"; }
+  bool AtItsFirstPlace() { return WaitForGeometry(m_window, 169, 0, 1028, 744); }
+  bool Maximised() { return WaitForGeometry(m_window, 0, 0, 1366, 744); }
+
+  // The tray icon: the program's small window that the tray shows, once
+  // the tray has put it in its place (it stays there for half a second).
+  ::testing::AssertionResult FindTrayIcon() {
+    auto iconAt = [&] {
+      CWindowGeometry at;
+      const std::string ids =
+          RunCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(m_program->Pid()), "--class", ""})
+              .out;
+      std::istringstream lines(ids);
+      for (std::string id; std::getline(lines, id);) {
+        const CWindowGeometry g = Geometry(id);
+        if (g.width >= 16 && g.width <= 48 && g.height >= 16 && g.height <= 48 && g.mapState == "IsViewable") at = g;
       }
-    }
-    return !icon.empty();
-  })) << "no tray icon was embedded";
-  const std::string iconX = std::to_string(at.x + at.width / 2), iconY = std::to_string(at.y + at.height / 2);
-  auto doubleClickIcon = [&] {
-    xdotool({"mousemove", iconX, iconY});
+      return CRect{at.x, at.y, at.width, at.height};
+    };
+    CRect at;
+    const bool settled = RunUntil([&] {
+      at = iconAt();
+      if (at.width == 0) return false;
+      RunFor(500);
+      return iconAt() == at;
+    });
+    if (!settled) return ::testing::AssertionFailure() << "no tray icon was embedded";
+    m_icon = CPoint{at.x + at.width / 2, at.y + at.height / 2};
+    return ::testing::AssertionSuccess();
+  }
+  void DoubleClickTrayIcon() {
+    XdoTool({"mousemove", std::to_string(m_icon.x), std::to_string(m_icon.y)});
     RunFor(300);
-    xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-  };
-  auto trayMenu = [&](int item) {
-    ASSERT_TRUE(OpenMenu(*program, [&] { xdotool({"mousemove", iconX, iconY, "click", "3"}); }))
-        << "the tray menu did not open";
+    XdoTool({"click", "--repeat", "2", "--delay", "80", "1"});
+  }
+  // Chooses the tray menu's entry at position item (1: "关闭", 2: "恢复",
+  // 3: "最大化") with the keyboard.
+  ::testing::AssertionResult ChooseInTrayMenu(int item) {
+    if (!OpenMenu(*m_program, [&] { Click(m_icon.x, m_icon.y, "", 3); })) {
+      return ::testing::AssertionFailure() << "the tray menu did not open";
+    }
     std::vector<std::string> keys{"key"};
     for (int i = 0; i < item; ++i) keys.push_back("Down");
     keys.push_back("Return");
-    xdotool(keys);
-  };
+    XdoTool(keys);
+    return ::testing::AssertionSuccess();
+  }
+  bool AboutBoxShown() {
+    return !RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out.empty();
+  }
 
-  // ALT+Q hides the whole window and shows it again as it was.
-  xdotool({"key", "alt+q"});
-  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
-  xdotool({"key", "alt+q"});
-  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
-  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  std::unique_ptr<CBackgroundProcess> m_program;
+  std::string m_window;
+  CPoint m_icon;
+};
 
-  // "最大化" from the tray menu, then a double-click on the icon restores.
-  trayMenu(3);
-  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744)) << Geometry(window).width << "x" << Geometry(window).height;
-  doubleClickIcon();
-  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+TEST_F(GameProgramTest, TheBossKeyHidesTheWholeWindowAndShowsItAgainAsItWas) {
+  PressKey("alt+q");
+  ASSERT_TRUE(RunUntil([&] { return Hidden(); }));
+  PressKey("alt+q");
+  ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+  EXPECT_TRUE(AtItsFirstPlace());
+}
 
-  // "恢复" shows a window hidden by ALT+Q; a double-click does not, but
-  // the window it restored is where ALT+Q shows it again.
-  trayMenu(3);
-  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
-  xdotool({"key", "alt+q"});
-  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
-  doubleClickIcon();
-  RunFor(500);
-  EXPECT_EQ(Geometry(window).mapState, "IsUnMapped");
-  xdotool({"key", "alt+q"});
-  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
-  xdotool({"key", "alt+q"});
-  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
-  trayMenu(2);
-  EXPECT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
+TEST_F(GameProgramTest, TheTrayMenuMaximisesAndADoubleClickOnTheIconRestores) {
+  ASSERT_TRUE(FindTrayIcon());
+  ASSERT_TRUE(ChooseInTrayMenu(3));
+  ASSERT_TRUE(Maximised()) << Geometry(m_window).width << "x" << Geometry(m_window).height;
+  DoubleClickTrayIcon();
+  EXPECT_TRUE(AtItsFirstPlace());
+}
 
-  // Full screen from the game's toolbar, left by a double-click on the
-  // icon: the toolbar's button says "全屏" again.
-  ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+// "恢复" shows a window hidden by ALT+Q, restored to its first place.
+TEST_F(GameProgramTest, TheTrayMenusRestoreShowsAHiddenWindowRestored) {
+  ASSERT_TRUE(FindTrayIcon());
+  ASSERT_TRUE(ChooseInTrayMenu(3));
+  ASSERT_TRUE(Maximised());
+  PressKey("alt+q");
+  ASSERT_TRUE(RunUntil([&] { return Hidden(); }));
+  ASSERT_TRUE(ChooseInTrayMenu(2));
+  EXPECT_TRUE(RunUntil([&] { return Shown(); }));
+  EXPECT_TRUE(AtItsFirstPlace());
+}
+
+// A double-click on the icon brings back a window hidden by ALT+Q or by the
+// bottom bar's button where it was, as every tray program's icon does;
+// ALT+Q hides it again afterwards.
+TEST_F(GameProgramTest, ADoubleClickOnTheTrayIconBringsAHiddenWindowBackWhereItWas) {
+  ASSERT_TRUE(FindTrayIcon());
+  ASSERT_TRUE(ChooseInTrayMenu(3));
+  ASSERT_TRUE(Maximised());
+  PressKey("alt+q");
+  ASSERT_TRUE(RunUntil([&] { return Hidden(); }));
+  DoubleClickTrayIcon();
+  ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+  EXPECT_TRUE(Maximised());
+  PressKey("alt+q");
+  ASSERT_TRUE(RunUntil([&] { return Hidden(); }));
+  PressKey("alt+q");
+  ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+
+  // The bottom bar's "隐藏游戏(ALT+Q)", at the foot of the maximised window.
+  Click(1366 - 2 - 16 - 60, 744 - 2 - 18);
+  ASSERT_TRUE(RunUntil([&] { return Hidden(); }));
+  DoubleClickTrayIcon();
+  ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+  EXPECT_TRUE(Maximised());
+}
+
+// A message box that was up hides with the window and comes back with it
+// on the icon's double-click.
+TEST_F(GameProgramTest, ADoubleClickOnTheTrayIconBringsBackTheBoxThatWasUp) {
+  ASSERT_TRUE(FindTrayIcon());
+  Click(171 + 315 + 139, 2 + 28 + 10);
+  ASSERT_TRUE(WaitForMessageBox(*m_program)) << "no question for the tab's close button";
+  PressKey("alt+q");
+  ASSERT_TRUE(RunUntil([&] { return MappedWindowsBesidesTheTrayIcon(*m_program).empty(); }));
+  DoubleClickTrayIcon();
+  ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+  EXPECT_TRUE(AtItsFirstPlace());
+  EXPECT_TRUE(WaitForMessageBox(*m_program)) << "the box did not come back";
+  PressKey("Escape");
+  EXPECT_TRUE(WaitForMessageBox(*m_program, false));
+}
+
+// Full screen from the game's toolbar, left by a double-click on the icon:
+// the toolbar's button says "全屏" again.
+TEST_F(GameProgramTest, ADoubleClickOnTheTrayIconLeavesTheToolbarsFullScreen) {
+  ASSERT_TRUE(FindTrayIcon());
   const CRect fullScreenButton{171 + 380, 62 + 2, 90, 26};
-  xdotool({"mousemove", "700", "400"});
+  XdoTool({"mousemove", "700", "400"});
   RunFor(300);
   const std::unique_ptr<CPixelSurface> normal = Screenshot("normal");
   Click(fullScreenButton.x + 12, fullScreenButton.y + 13);
-  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
-  doubleClickIcon();
-  ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
-  xdotool({"mousemove", "700", "400"});
+  ASSERT_TRUE(Maximised());
+  DoubleClickTrayIcon();
+  ASSERT_TRUE(AtItsFirstPlace());
+  XdoTool({"mousemove", "700", "400"});
   EXPECT_TRUE(RunUntil([&] {
     const int ink = LabelInk(*Screenshot("left"), fullScreenButton);
     return ink == LabelInk(*normal, fullScreenButton);
   })) << "the full-screen button did not go back to its label";
+}
 
-  // The about box from the system menu, on the maximised window's caption bar.
-  trayMenu(3);
-  ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
-  ASSERT_TRUE(OpenMenu(*program, [] { Click(1366 - 2 - 125 + 14, 16); })) << "the system menu did not open";
-  xdotool({"key", "Down", "Down", "Down", "Return"});
-  std::string about;
-  EXPECT_TRUE(RunUntil([&] {
-    about = RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out;
-    return !about.empty();
-  }));
-  // ALT+Q hides it with the window, and shows it again.
-  xdotool({"key", "alt+q"});
-  EXPECT_TRUE(RunUntil([&] { return MappedWindowsBesidesTheTrayIcon(*program).empty(); }))
-      << testing::PrintToString(MappedWindowsBesidesTheTrayIcon(*program));
-  xdotool({"key", "alt+q"});
-  EXPECT_TRUE(RunUntil([&] {
-    return !RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out.empty();
-  })) << "the about box did not come back";
-  xdotool({"key", "Return"});
-  EXPECT_TRUE(RunUntil([&] {
-    return RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out.empty();
-  }));
+// The about box from the system menu of the maximised window's caption bar
+// hides with the window on ALT+Q, and comes back with it.
+TEST_F(GameProgramTest, TheBossKeyHidesTheAboutBoxWithTheWindowAndShowsItAgain) {
+  ASSERT_TRUE(FindTrayIcon());
+  ASSERT_TRUE(ChooseInTrayMenu(3));
+  ASSERT_TRUE(Maximised());
+  ASSERT_TRUE(OpenMenu(*m_program, [] { Click(1366 - 2 - 125 + 14, 16); })) << "the system menu did not open";
+  XdoTool({"key", "Down", "Down", "Down", "Return"});
+  EXPECT_TRUE(RunUntil([&] { return AboutBoxShown(); }));
+  PressKey("alt+q");
+  EXPECT_TRUE(RunUntil([&] { return MappedWindowsBesidesTheTrayIcon(*m_program).empty(); }))
+      << testing::PrintToString(MappedWindowsBesidesTheTrayIcon(*m_program));
+  PressKey("alt+q");
+  EXPECT_TRUE(RunUntil([&] { return AboutBoxShown(); })) << "the about box did not come back";
+  PressKey("Return");
+  EXPECT_TRUE(RunUntil([&] { return !AboutBoxShown(); }));
+}
 
-  // "关闭" ends the program.
-  trayMenu(1);
-  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+TEST_F(GameProgramTest, TheTrayMenusCloseEndsTheProgram) {
+  ASSERT_TRUE(FindTrayIcon());
+  ASSERT_TRUE(ChooseInTrayMenu(1));
+  EXPECT_EQ(m_program->WaitForExit(15000), 0) << m_program->Output();
 }
 
 // Every button of the caption bar, a tab and a tab's close button answer a
 // hand's click every time in the normal window (the press is the bar's and
 // never starts a window move), and the keyboard follows the page shown.
-TEST_F(ProgramTest, TheCaptionBarAnswersEveryClickOfAHandAndKeysReachThePageShown) {
-  ServePortalWithAGame();
-  auto program = StartOnTestPortal();
-  const std::string window = FindWindow(*program);
-  ASSERT_FALSE(window.empty()) << program->Output();
-  ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
-  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game") == 1; }));
-  const auto game = Opaque(0x20, 0x20, 0x20), portal = Opaque(0xf0, 0xf0, 0xf0);
-  auto pageColour = [&] { return Screenshot("page")->At(700, 400); };
-  auto waitForPage = [&](const CPixelSurface::Pixel& colour) { return RunUntil([&] { return pageColour() == colour; }, 5000); };
-  ASSERT_TRUE(waitForPage(game));
-  // The client area's right edge and top, on the screen; tabs stand on the
-  // bar's bottom edge from x = 160, every 155 pixels.
-  const int right = 169 + 1028 - 2, top = 2;
-  const int homeTab = 171 + 160 + 75, gameTab = 171 + 315 + 75, tabY = top + 28 + 16;
-  const int keysBefore = m_server.RequestCount("/game-key-ArrowUp");
-
-  // The new game has the keys without a click.
-  PressKey("Up");
-  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowUp") == keysBefore + 1; }))
-      << "the game did not receive the key";
-
-  for (int round = 1; round <= 5; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    // The tabs, and the keys follow the page shown.
-    Click(homeTab, tabY);
-    ASSERT_TRUE(waitForPage(portal));
-    PressKey("Down");
-    EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/portal-key-ArrowDown") == round; }));
-    Click(gameTab, tabY);
-    ASSERT_TRUE(waitForPage(game));
-    PressKey("Down");
-    EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowDown") == round; }));
-
-    // Maximise, and restore from the maximised window's own button.
-    Click(right - 46, top + 8);
-    ASSERT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
-    Click(1366 - 2 - 46, top + 8);
-    ASSERT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
-
-    // Minimise; the taskbar (here: the window manager) brings it back.
-    Click(right - 73, top + 8);
-    ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
-    XdoTool({"windowactivate", window});
-    ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
-
-    // The system menu, its "关于", and the page has the keys again after.
-    ASSERT_TRUE(OpenMenu(*program, [&] { Click(right - 111, top + 14); })) << "the system menu did not open";
-    PressKey("Down");
-    PressKey("Down");
-    PressKey("Down");
-    PressKey("Return");
-    ASSERT_TRUE(RunUntil([&] {
-      return !RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out.empty();
-    })) << "the system menu did not open the about box";
-    PressKey("Return");
-    ASSERT_TRUE(RunUntil([&] {
-      return RunCommand({"xdotool", "search", "--onlyvisible", "--name", "^关于 Orvane$"}).out.empty();
-    }));
-    PressKey("Left");
-    EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowLeft") == round; }))
-        << "the keys did not come back to the game";
-
-    // The tab's close button asks first; Esc keeps the game.
-    Click(171 + 315 + 139, top + 28 + 10);
-    ASSERT_TRUE(WaitForMessageBox(*program)) << "no question for the tab's close button";
-    PressKey("Escape");
-    ASSERT_TRUE(WaitForMessageBox(*program, false));
-    EXPECT_TRUE(waitForPage(game));
+class CaptionBarProgramTest : public GameProgramTest {
+ protected:
+  void SetUp() override {
+    GameProgramTest::SetUp();
+    ASSERT_TRUE(WaitForPage(kGame));
+  }
+  bool WaitForPage(const CPixelSurface::Pixel& colour) {
+    return RunUntil([&] { return Screenshot("page")->At(700, 400) == colour; }, 5000);
+  }
+  bool WaitForKey(const std::string& request, int count) {
+    return RunUntil([&] { return m_server.RequestCount(request) == count; });
   }
 
-  // Two single clicks on one pixel of the bar, seconds apart, with the
-  // pointer gone and come back between them, are no double press.
-  Click(800, top + 15);
+  static constexpr CPixelSurface::Pixel kGame{0x20, 0x20, 0x20, 255};
+  static constexpr CPixelSurface::Pixel kPortal{0xf0, 0xf0, 0xf0, 255};
+  // The client area's right edge and top, on the screen; tabs stand on the
+  // bar's bottom edge from x = 160, every 155 pixels.
+  static constexpr int kRight = 169 + 1028 - 2, kTop = 2;
+  static constexpr int kHomeTab = 171 + 160 + 75, kGameTab = 171 + 315 + 75, kTabY = kTop + 28 + 16;
+  static constexpr CPoint kGameTabClose{171 + 315 + 139, kTop + 28 + 10};
+};
+
+TEST_F(CaptionBarProgramTest, ANewGameHasTheKeysAndTheTabsSwitchThePageAndTheKeys) {
+  PressKey("Up");
+  EXPECT_TRUE(WaitForKey("/game-key-ArrowUp", 1)) << "the game did not receive the key";
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Click(kHomeTab, kTabY);
+    ASSERT_TRUE(WaitForPage(kPortal));
+    PressKey("Down");
+    EXPECT_TRUE(WaitForKey("/portal-key-ArrowDown", round));
+    Click(kGameTab, kTabY);
+    ASSERT_TRUE(WaitForPage(kGame));
+    PressKey("Down");
+    EXPECT_TRUE(WaitForKey("/game-key-ArrowDown", round));
+  }
+}
+
+TEST_F(CaptionBarProgramTest, MaximiseRestoreAndMinimiseAnswerEveryClick) {
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    // Maximise, and restore from the maximised window's own button.
+    Click(kRight - 46, kTop + 8);
+    ASSERT_TRUE(Maximised());
+    Click(1366 - 2 - 46, kTop + 8);
+    ASSERT_TRUE(AtItsFirstPlace());
+    // Minimise; the taskbar (here: the window manager) brings it back.
+    Click(kRight - 73, kTop + 8);
+    ASSERT_TRUE(RunUntil([&] { return Hidden(); }));
+    XdoTool({"windowactivate", m_window});
+    ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+  }
+}
+
+TEST_F(CaptionBarProgramTest, TheSystemMenusAboutBoxOpensAndClosesAndTheGameHasTheKeysAfter) {
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(OpenMenu(*m_program, [&] { Click(kRight - 111, kTop + 14); })) << "the system menu did not open";
+    PressKey("Down");
+    PressKey("Down");
+    PressKey("Down");
+    PressKey("Return");
+    ASSERT_TRUE(RunUntil([&] { return AboutBoxShown(); })) << "the system menu did not open the about box";
+    PressKey("Return");
+    ASSERT_TRUE(RunUntil([&] { return !AboutBoxShown(); }));
+    PressKey("Left");
+    EXPECT_TRUE(WaitForKey("/game-key-ArrowLeft", round)) << "the keys did not come back to the game";
+  }
+}
+
+TEST_F(CaptionBarProgramTest, ATabsCloseButtonAsksFirstAndEscKeepsTheGame) {
+  for (int round = 1; round <= 5; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Click(kGameTabClose.x, kGameTabClose.y);
+    ASSERT_TRUE(WaitForMessageBox(*m_program)) << "no question for the tab's close button";
+    PressKey("Escape");
+    ASSERT_TRUE(WaitForMessageBox(*m_program, false));
+    EXPECT_TRUE(WaitForPage(kGame));
+  }
+}
+
+// Two single clicks on one pixel of the bar, seconds apart, with the
+// pointer gone and come back between them, are no double press.
+TEST_F(CaptionBarProgramTest, TwoClicksSecondsApartAreNoDoublePress) {
+  Click(800, kTop + 15);
   XdoTool({"mousemove", "700", "400"});
   RunFor(1500);
-  Click(800, top + 15);
+  Click(800, kTop + 15);
   RunFor(1000);
-  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  EXPECT_TRUE(AtItsFirstPlace());
+}
 
-  // F11 enters and leaves full screen; F5 loads the game again, which
-  // keeps the keys.
+// F11 enters and leaves full screen; F5 loads the game again, which keeps
+// the keys; the page never sees either.
+TEST_F(CaptionBarProgramTest, FunctionKeysAreTheProgramsAndTheGameKeepsTheKeysAfterAReload) {
   PressKey("F11");
-  EXPECT_TRUE(WaitForGeometry(window, 0, 0, 1366, 744));
+  EXPECT_TRUE(Maximised());
   PressKey("F11");
-  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  EXPECT_TRUE(AtItsFirstPlace());
   PressKey("F5");
-  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-ready") == 2; }));
+  EXPECT_TRUE(WaitForKey("/game-ready", 2));
   PressKey("Right");
-  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowRight") == 1; }));
-  // Function keys are the program's; the page never sees them.
+  EXPECT_TRUE(WaitForKey("/game-key-ArrowRight", 1));
   EXPECT_EQ(m_server.RequestCount("/game-key-F5") + m_server.RequestCount("/game-key-F11"), 0);
+}
 
-  // The boss key hides a message box with the window, and shows it again.
-  Click(171 + 315 + 139, top + 28 + 10);
-  ASSERT_TRUE(WaitForMessageBox(*program));
+TEST_F(CaptionBarProgramTest, TheBossKeyHidesAMessageBoxWithTheWindowAndShowsItAgain) {
+  Click(kGameTabClose.x, kGameTabClose.y);
+  ASSERT_TRUE(WaitForMessageBox(*m_program));
   PressKey("alt+q");
-  EXPECT_TRUE(RunUntil([&] { return MappedWindowsBesidesTheTrayIcon(*program).empty(); }))
-      << testing::PrintToString(MappedWindowsBesidesTheTrayIcon(*program));
+  EXPECT_TRUE(RunUntil([&] { return MappedWindowsBesidesTheTrayIcon(*m_program).empty(); }))
+      << testing::PrintToString(MappedWindowsBesidesTheTrayIcon(*m_program));
   PressKey("alt+q");
-  EXPECT_TRUE(WaitForMessageBox(*program)) << "the message box did not come back";
+  EXPECT_TRUE(WaitForMessageBox(*m_program)) << "the message box did not come back";
   PressKey("Escape");
-  ASSERT_TRUE(WaitForMessageBox(*program, false));
+  ASSERT_TRUE(WaitForMessageBox(*m_program, false));
+}
 
-  // The close button ends the program.
-  Click(right - 16, top + 8);
-  EXPECT_EQ(program->WaitForExit(15000), 0) << program->Output();
+TEST_F(CaptionBarProgramTest, TheCloseButtonEndsTheProgram) {
+  Click(kRight - 16, kTop + 8);
+  EXPECT_EQ(m_program->WaitForExit(15000), 0) << m_program->Output();
 }
 
 // A request to end (a desktop's logout, kill) ends the program the usual
@@ -1321,12 +1449,15 @@ TEST_F(ProgramTest, WhereAStatusNotifierWatcherRunsTheTrayIconIsAnItemThatRestor
   activate();
   EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
 
-  // Activation leaves a window hidden by ALT+Q hidden; "恢复" shows it.
+  // Activation shows a window hidden by ALT+Q where it was, as "恢复"
+  // does.
   XdoTool({"key", "alt+q"});
   ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
   activate();
-  RunFor(500);
-  EXPECT_EQ(Geometry(window).mapState, "IsUnMapped");
+  EXPECT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
+  EXPECT_TRUE(WaitForGeometry(window, 169, 0, 1028, 744));
+  XdoTool({"key", "alt+q"});
+  ASSERT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsUnMapped"; }));
   click("恢复");
   EXPECT_TRUE(RunUntil([&] { return Geometry(window).mapState == "IsViewable"; }));
 

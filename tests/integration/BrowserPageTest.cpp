@@ -581,4 +581,96 @@ TEST_F(BrowserPageTest, APageKilledDuringItsFirstLoadLoadsItsAddressWithTheButto
   EXPECT_EQ(page.ShownNotice(), Notice::None);
 }
 
+struct SilentCase {
+  const char* name;
+  bool headersOnly;  // The server sends its headers and stops; else nothing at all.
+  friend void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SilentServerTest : public BrowserPageTest, public testing::WithParamInterface<SilentCase> {};
+
+// A server that never answers: once the bound has passed the load is given
+// up, the notice says the server does not answer and the tab says the page
+// could not be opened; the notice's button tries again, and the page comes
+// once the server answers.
+TEST_P(SilentServerTest, AfterTheBoundTheNoticeSaysTheServerDoesNotAnswer) {
+  m_context->SetResponseBoundMs(1500);
+  m_server.AddPage("/silent", "<title>Late</title>");
+  if (GetParam().headersOnly) {
+    m_server.SetHeadersOnly("/silent", true);
+  } else {
+    m_server.SetDelay("/silent", 10 * 60 * 1000);
+  }
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/silent"));
+  ASSERT_TRUE(WaitFor(page, "loading"));
+  RunFor(700);
+  EXPECT_EQ(m_host.EventsOf(&page).back(), "loading") << "given up before the bound";
+  EXPECT_EQ(page.ShownNotice(), Notice::None);
+  ASSERT_TRUE(WaitForEnd(page, "title:无法打开页面"));
+  EXPECT_EQ(page.ShownNotice(), Notice::LoadFailed);
+  EXPECT_EQ(VisibleText(page.GetWidget()), "无法打开页面|" + m_server.Url("/silent") + "|服务器没有响应。|重新加载");
+  EXPECT_EQ(m_host.EventsOf(&page), (Events{"loading", "clear", "title:无法打开页面"}));
+
+  m_server.SetHeadersOnly("/silent", false);
+  m_server.SetDelay("/silent", 0);
+  ClickReload(page);
+  EXPECT_TRUE(WaitForEnd(page, "title:Late"));
+  EXPECT_EQ(page.ShownNotice(), Notice::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SilentServerTest,
+                         testing::Values(SilentCase{"NeverAnswers", false}, SilentCase{"SendsOnlyItsHeaders", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A document that arrived but whose load never ends (a picture that never
+// comes) stays shown; after the bound its tab shows its title, and then
+// every new one, rather than "加载中..." for ever.
+TEST_F(BrowserPageTest, APageWhoseLoadNeverEndsKeepsItsDocumentAndItsTabTakesItsTitleAfterTheBound) {
+  m_context->SetResponseBoundMs(1500);
+  m_server.AddPage("/never.png", "x", "image/png");
+  m_server.SetDelay("/never.png", 10 * 60 * 1000);
+  m_server.AddPage("/doc", "<title>Doc</title><p>shown</p><img src='/never.png'>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/doc"));
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/never.png") == 1; }));
+  RunFor(500);
+  EXPECT_EQ(m_host.EventsOf(&page).back(), "loading");
+  ASSERT_TRUE(WaitForEnd(page, "title:Doc"));
+  EXPECT_EQ(page.ShownNotice(), Notice::None);
+  EXPECT_EQ(RunScript(page.GetWebView(), "document.querySelector('p').textContent"), "shown");
+  RunScript(page.GetWebView(), "document.title = 'Later'; 0");
+  EXPECT_TRUE(WaitForEnd(page, "title:Later"));
+}
+
+// The keys reach a page again as soon as its new document is there: after
+// its process died and a hand clicked the notice's button, the first key
+// pressed reaches it.
+TEST_F(BrowserPageTest, APageKilledWhileShownHasTheFirstKeyAfterItsReloadButton) {
+  m_server.AddPage("/keys", "<title>Keys</title><script>onkeydown = e => fetch('/key-' + e.key);</script>");
+  CBrowserDialogBase& page = AddPage();
+  ShowAndFocus();
+  page.Navigate(m_server.Url("/keys"));
+  ASSERT_TRUE(WaitForEnd(page, "title:Keys"));
+  page.Focus();
+  XdoTool({"key", "Up"});
+  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/key-ArrowUp") == 1; })) << "no key before";
+
+  webkit_web_view_terminate_web_process(page.GetWebView());
+  ASSERT_TRUE(RunUntil([&] { return page.ShownNotice() == Notice::Crashed; }));
+  GtkWidget* reload = FindDescendant(page.GetWidget(), GTK_TYPE_BUTTON);
+  ASSERT_NE(reload, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return gtk_widget_get_mapped(reload) && gtk_widget_get_allocated_width(reload) > 1; }));
+  GtkAllocation button;
+  gtk_widget_get_allocation(reload, &button);
+  int x = 0, y = 0;
+  gtk_widget_translate_coordinates(reload, m_window.get(), button.width / 2, button.height / 2, &x, &y);
+  m_host.Forget();
+  ClickAt(x, y);
+  ASSERT_TRUE(WaitForEnd(page, "title:Keys"));
+  XdoTool({"key", "Down"});
+  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/key-ArrowDown") == 1; }))
+      << "the first key after the reload was lost";
+}
+
 }  // namespace

@@ -359,4 +359,47 @@ TEST(SoundOutputServerTest, AServerThatNeverAnswersHoldsNothingUp) {
   EXPECT_NEAR(SinkLevel(), 0.5, 0.001);
 }
 
+struct ReportCase {
+  const char* name;
+  // The server's address ("SESSION": the test session's own, "NONE": a
+  // socket nobody listens on) and the mixer's device.
+  const char* server;
+  const char* alsa;
+  bool acted;
+  friend void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SoundReportTest : public testing::TestWithParam<ReportCase> {};
+
+// Every command hears whether it could act, also one made before the
+// connection was there; with neither a server nor a mixer it could not.
+TEST_P(SoundReportTest, EveryCommandHearsWhetherItActed) {
+  const ReportCase& c = GetParam();
+  if (std::string(c.server) == "SESSION" && Pactl({"info"}).find("Default Sink") == std::string::npos) {
+    GTEST_SKIP() << "no PulseAudio server";
+  }
+  const bool muted = SinkMuted();
+  CTempDir dir;
+  CSoundOutput sound({std::string(c.server) == "SESSION" ? "" : "unix:" + (dir / "no-server"), c.alsa});
+  std::vector<std::string> heard;
+  auto report = [&](const char* what) {
+    return [&heard, what](bool acted) { heard.push_back(std::string(what) + (acted ? " acted" : " did nothing")); };
+  };
+  // At once, before the connection.
+  sound.VolumeUp(report("up"));
+  ASSERT_TRUE(RunUntil([&] { return heard.size() == 1; }));
+  sound.ToggleMute(report("mute"));
+  sound.ToggleMute(report("unmute"));
+  sound.VolumeDown(report("down"));
+  const std::string outcome = c.acted ? " acted" : " did nothing";
+  EXPECT_EQ(heard, (std::vector<std::string>{"up" + outcome, "mute" + outcome, "unmute" + outcome, "down" + outcome}));
+  if (!c.acted) EXPECT_FALSE(sound.IsMuted()) << "a state that could not be set is not claimed";
+  EXPECT_EQ(SinkMuted(), muted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SoundReportTest,
+                         testing::Values(ReportCase{"TheSessionsServer", "SESSION", kNoAlsa, true},
+                                         ReportCase{"NoServerNoMixer", "NONE", kNoAlsa, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

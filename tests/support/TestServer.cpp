@@ -28,7 +28,8 @@ CTestServer::~CTestServer() {
 
 void CTestServer::AddPage(const std::string& path, const std::string& body, const std::string& contentType,
                           const std::map<std::string, std::string>& headers) {
-  m_pages[path] = Page{body, contentType, headers, m_pages[path].delayMs, m_pages[path].status};
+  const Page& before = m_pages[path];
+  m_pages[path] = Page{body, contentType, headers, before.delayMs, before.status, before.headersOnly};
 }
 
 std::string CTestServer::Url(const std::string& path) const {
@@ -66,6 +67,12 @@ void CTestServer::OnRequest(SoupServer*, SoupServerMessage* message, const char*
   SoupMessageHeaders* responseHeaders = soup_server_message_get_response_headers(message);
   for (const auto& [name, value] : page.headers) soup_message_headers_append(responseHeaders, name.c_str(), value.c_str());
   soup_server_message_set_status(message, page.status, nullptr);
+  if (page.headersOnly) {
+    // Sent in chunks, none of which ever comes.
+    soup_message_headers_set_content_type(responseHeaders, page.contentType.c_str(), nullptr);
+    soup_message_headers_set_encoding(responseHeaders, SOUP_ENCODING_CHUNKED);
+    return;
+  }
   soup_server_message_set_response(message, page.contentType.c_str(), SOUP_MEMORY_COPY, page.body.data(),
                                    page.body.size());
   if (page.delayMs > 0) {

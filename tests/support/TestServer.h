@@ -30,6 +30,9 @@ class CTestServer {
   void SetStatus(const std::string& path, unsigned status) { m_pages[path].status = status; }
   // Answers requests for path only after delayMs.
   void SetDelay(const std::string& path, int delayMs) { m_pages[path].delayMs = delayMs; }
+  // Answers requests for path with the status and headers only: the body
+  // never comes.
+  void SetHeadersOnly(const std::string& path, bool headersOnly) { m_pages[path].headersOnly = headersOnly; }
 
   // "http://127.0.0.1:PORT" + path.
   std::string Url(const std::string& path) const;
@@ -47,6 +50,7 @@ class CTestServer {
     std::map<std::string, std::string> headers;
     int delayMs = 0;
     unsigned status = 200;
+    bool headersOnly = false;
   };
   static void OnRequest(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
 
