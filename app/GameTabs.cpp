@@ -1,5 +1,7 @@
 #include "GameTabs.h"
 
+#include <utility>
+
 #include "ChildArea.h"
 #include "DialogTemplates.h"
 #include "GamePageContainer.h"
@@ -12,6 +14,17 @@ namespace {
 
 constexpr const char* kCloseQuestion = "您是否确定退出当前页吗？";
 
+// Runs task from the main loop, once what runs now has returned.
+void RunSoon(std::function<void()> task) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(task)), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
 }  // namespace
 
 // What a tab shows: its page's window, and a game's toolbar.
@@ -19,6 +32,7 @@ class CGameTabs::CContents : public CTabStripModel::CContents {
  public:
   virtual GtkWidget* Window() const = 0;
   virtual CToolbarDialog* Toolbar() const { return nullptr; }
+  virtual CGamePageContainer* Container() const { return nullptr; }
 };
 
 class CGameTabs::CHomeContents : public CContents {
@@ -36,6 +50,7 @@ class CGameTabs::CGameContents : public CContents {
       : m_container(std::move(container)), m_toolbar(std::move(toolbar)) {}
   GtkWidget* Window() const override { return m_container->GetWidget(); }
   CToolbarDialog* Toolbar() const override { return m_toolbar.get(); }
+  CGamePageContainer* Container() const override { return m_container.get(); }
 
  private:
   // The toolbar goes first: its window stands in the container's.
@@ -43,13 +58,12 @@ class CGameTabs::CGameContents : public CContents {
   std::unique_ptr<CToolbarDialog> m_toolbar;
 };
 
-CGameTabs::CGameTabs(CWebContext& webContext, ILoginHost& login, GtkWindow* owner, ToolbarFactory newToolbar,
-                     std::function<void()> tabsChanged)
+CGameTabs::CGameTabs(CWebContext& webContext, ILoginHost& login, GtkWindow* owner, CDelegates delegates)
     : m_webContext(webContext),
       m_login(login),
       m_owner(owner),
-      m_newToolbar(std::move(newToolbar)),
-      m_model(std::move(tabsChanged)) {}
+      m_delegates(std::move(delegates)),
+      m_model(m_delegates.tabsChanged) {}
 
 CGameTabs::~CGameTabs() = default;
 
@@ -101,7 +115,16 @@ void CGameTabs::ShowCurrent() {
   m_shown = window;
 }
 
+// A page in its own full screen leaves it before another is shown: the
+// engine must see it shown, and at its full size, as it leaves.
+void CGameTabs::AfterFullScreen(std::function<void()> action) {
+  if (!m_fullScreenPage) return action();
+  m_afterFullScreen = std::move(action);
+  m_fullScreenPage->ExitFullScreen();
+}
+
 void CGameTabs::OpenGame(const std::string& key) {
+  if (m_fullScreenPage && m_model.Current()->key != key) return AfterFullScreen([this, key] { OpenGame(key); });
   if (m_model.Find(key) >= 0) {
     if (m_model.Current()->key == key) return;
     m_model.SelectTab(key);
@@ -125,7 +148,7 @@ void CGameTabs::OpenGame(const std::string& key) {
 }
 
 void CGameTabs::OpenNewGame(const std::string& key) {
-  std::unique_ptr<CToolbarDialog> toolbar = m_newToolbar();
+  std::unique_ptr<CToolbarDialog> toolbar = m_delegates.newToolbar();
   CToolbarDialog* bar = toolbar.get();
   auto container = std::make_unique<CGamePageContainer>(m_webContext, this, &m_login,
                                                         [bar] { bar->RefreshButtonStates(); });
@@ -133,20 +156,57 @@ void CGameTabs::OpenNewGame(const std::string& key) {
   game->Create(m_area);
   bar->Create(DialogTemplates::Get(DialogTemplates::kToolbar), game->GetWidget());
   game->AttachToolbar(bar->GetWidget());
+  game->SetToolbarShown(m_toolbarsShown);
   ChildArea::Place(m_area, game->GetWidget(), m_pageArea);
   m_model.AddTab(key, true, &game->Page(), std::make_unique<CGameContents>(std::move(container), std::move(toolbar)));
   ShowCurrent();
   game->Page().Navigate(key);
 }
 
+// The tab goes at once; its page, out of sight, is let go and destroyed
+// (with its window and toolbar) once it has.
 void CGameTabs::CloseGame(const std::string& key) {
   const int index = m_model.Find(key);
   if (index < 0) return;
-  if (PageWindow(index) == m_shown) m_shown = nullptr;
-  // Destroyed last, with its toolbar and its page.
-  const std::optional<CTabStripModel::CEntry> closed = m_model.RemoveTab(key);
+  CBrowserDialogBase* page = m_model.At(index).page;
+  if (m_fullScreenPage == page) return AfterFullScreen([this, key] { CloseGame(key); });
+  GtkWidget* window = PageWindow(index);
+  if (window == m_shown) m_shown = nullptr;
+  std::optional<CTabStripModel::CEntry> closed = m_model.RemoveTab(key);
+  gtk_widget_hide(window);
   // The page shown is shown again, and told so again.
   ShowCurrent();
+  LetGo(page, std::move(closed->contents), {});
+}
+
+void CGameTabs::LetGo(CBrowserDialogBase* page, std::unique_ptr<CTabStripModel::CContents> contents,
+                      std::function<void()> gone) {
+  CTabStripModel::CContents* held = contents.get();
+  m_closing.push_back(std::move(contents));
+  page->Close([this, held, gone = std::move(gone), alive = std::weak_ptr<int>(m_alive)] {
+    // Not from within the page's own signal: destroyed from the main loop.
+    RunSoon([this, held, gone, alive] {
+      if (alive.expired()) return;
+      std::erase_if(m_closing, [held](const auto& closing) { return closing.get() == held; });
+      if (gone) gone();
+    });
+  });
+}
+
+void CGameTabs::CloseAll(std::function<void()> closed) {
+  if (m_fullScreenPage) return AfterFullScreen([this, closed = std::move(closed)] { CloseAll(closed); });
+  auto left = std::make_shared<int>(m_model.Count());
+  auto done = [left, closed = std::move(closed)] {
+    if (--*left == 0 && closed) closed();
+  };
+  if (*left == 0) return done();
+  while (m_model.Count() > 0) {
+    const std::string key = m_model.At(m_model.Count() - 1).key;
+    CBrowserDialogBase* page = m_model.At(m_model.Count() - 1).page;
+    std::optional<CTabStripModel::CEntry> closed = m_model.RemoveTab(key);
+    LetGo(page, std::move(closed->contents), done);
+  }
+  m_shown = nullptr;
 }
 
 void CGameTabs::OnTabCloseClicked(const std::string& key) {
@@ -177,6 +237,38 @@ void CGameTabs::FocusCurrent() {
 
 void CGameTabs::RefreshCurrentToolbar() {
   if (CToolbarDialog* toolbar = ToolbarAt(m_model.GetCurrentTab())) toolbar->RefreshButtonStates();
+}
+
+void CGameTabs::SetToolbarsShown(bool shown) {
+  m_toolbarsShown = shown;
+  for (int i = 0; i < m_model.Count(); ++i) {
+    if (CGamePageContainer* container = ContentsOf(m_model.At(i)).Container()) container->SetToolbarShown(shown);
+  }
+}
+
+void CGameTabs::ExitPageFullScreen() {
+  if (m_fullScreenPage) m_fullScreenPage->ExitFullScreen();
+}
+
+void CGameTabs::ForgetPageFullScreen() {
+  if (!m_fullScreenPage) return;
+  g_message("A page did not leave its full screen; it is taken to have left");
+  OnPageFullScreen(m_fullScreenPage, false);
+}
+
+// Only the page shown may take the screen, and only where the window lets
+// it.
+bool CGameTabs::OnPageFullScreen(CBrowserDialogBase* page, bool fullScreen) {
+  if (fullScreen) {
+    if (page != CurrentPage() || !m_delegates.pageFullScreen || !m_delegates.pageFullScreen(true)) return false;
+    m_fullScreenPage = page;
+    return true;
+  }
+  if (page != m_fullScreenPage) return true;
+  m_fullScreenPage = nullptr;
+  if (m_delegates.pageFullScreen) m_delegates.pageFullScreen(false);
+  if (std::function<void()> action = std::exchange(m_afterFullScreen, nullptr)) action();
+  return true;
 }
 
 void CGameTabs::SetPageLoading(CBrowserDialogBase* page) {

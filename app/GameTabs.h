@@ -25,14 +25,21 @@ class CWebContext;
 // told so and given the keys, and the one shown before is hidden.
 class CGameTabs : public ITabStripController, public IBrowserHost {
  public:
-  using ToolbarFactory = std::function<std::unique_ptr<CToolbarDialog>()>;
+  struct CDelegates {
+    // Makes each game's toolbar.
+    std::function<std::unique_ptr<CToolbarDialog>()> newToolbar;
+    // Runs after every change of the tabs (their number, texts, the
+    // current one).
+    std::function<void()> tabsChanged;
+    // The page shown entered its own full screen (answering whether it
+    // may), or it left it (by itself, or because another page was shown or
+    // it was closed).
+    std::function<bool(bool fullScreen)> pageFullScreen;
+  };
 
   // The pages report logins to login, which outlives the tabs. owner is
-  // the window the boxes belong to; newToolbar makes each game's toolbar;
-  // tabsChanged runs after every change of the tabs (their number,
-  // texts, the current one).
-  CGameTabs(CWebContext& webContext, ILoginHost& login, GtkWindow* owner, ToolbarFactory newToolbar,
-            std::function<void()> tabsChanged);
+  // the window the boxes belong to.
+  CGameTabs(CWebContext& webContext, ILoginHost& login, GtkWindow* owner, CDelegates delegates);
   ~CGameTabs();
   CGameTabs(const CGameTabs&) = delete;
   CGameTabs& operator=(const CGameTabs&) = delete;
@@ -48,8 +55,11 @@ class CGameTabs : public ITabStripController, public IBrowserHost {
   // pages, the home page included; at the limit a box says so.
   void OpenGame(const std::string& key) override;
   // Closes the game of key; the tab to its left becomes current when it
-  // was the current one.
+  // was the current one. Its page is let go (CBrowserDialogBase::Close),
+  // so it may save, and destroyed then.
   void CloseGame(const std::string& key);
+  // Lets every page go, the home page included; closed runs once all are.
+  void CloseAll(std::function<void()> closed);
   // The current page loads again and gets the keys: the toolbar's reload
   // and F5.
   void ReloadCurrent();
@@ -59,8 +69,18 @@ class CGameTabs : public ITabStripController, public IBrowserHost {
   void FocusCurrent();
   // Brings the current game's toolbar up to date with what it mirrors.
   void RefreshCurrentToolbar();
+  // Shows the games' toolbars, or hides them (a page's own full screen).
+  void SetToolbarsShown(bool shown);
+  // Asks the page in its own full screen to leave it; it reports when it
+  // has.
+  void ExitPageFullScreen();
+  // The page in its own full screen did not answer: it counts as out of
+  // it.
+  void ForgetPageFullScreen();
 
   const CTabStripModel& Model() const { return m_model; }
+  // How many closed pages are still being let go.
+  int Closing() const { return static_cast<int>(m_closing.size()); }
   // The window of the page at index (as in the model), or null.
   GtkWidget* PageWindow(int index) const;
   CBrowserDialogBase* CurrentPage() const;
@@ -71,6 +91,7 @@ class CGameTabs : public ITabStripController, public IBrowserHost {
   void SetPageLoading(CBrowserDialogBase* page) override;
   void ClearPageTabText(CBrowserDialogBase* page) override;
   void SetPageTitle(CBrowserDialogBase* page, const std::string& title) override;
+  bool OnPageFullScreen(CBrowserDialogBase* page, bool fullScreen) override;
 
   // ITabStripController
   std::vector<CTab> Tabs() const override;
@@ -87,15 +108,28 @@ class CGameTabs : public ITabStripController, public IBrowserHost {
   static const CContents& ContentsOf(const CTabStripModel::CEntry& entry);
   void OpenNewGame(const std::string& key);
   void ShowCurrent();
+  // Runs action now, or once the page in its own full screen has left it.
+  void AfterFullScreen(std::function<void()> action);
+  // Holds contents until page (in them) has been let go, then destroys
+  // them and runs gone.
+  void LetGo(CBrowserDialogBase* page, std::unique_ptr<CTabStripModel::CContents> contents,
+             std::function<void()> gone);
 
   CWebContext& m_webContext;
   ILoginHost& m_login;
   GtkWindow* const m_owner;  // Not owned.
-  const ToolbarFactory m_newToolbar;
+  const CDelegates m_delegates;
   CTabStripModel m_model;
   GtkWidget* m_area = nullptr;   // Not owned: the main window's client area.
   CRect m_pageArea;
   GtkWidget* m_shown = nullptr;  // The page window shown; its entry owns it.
+  CBrowserDialogBase* m_fullScreenPage = nullptr;  // In its own full screen; its entry owns it.
+  std::function<void()> m_afterFullScreen;  // Waits for m_fullScreenPage to leave it.
+  bool m_toolbarsShown = true;
   CModalDialog m_limitBox;
   CModalDialog m_closeQuestion;
+  // The closed pages being let go.
+  std::vector<std::unique_ptr<CTabStripModel::CContents>> m_closing;
+  // Tells the main loop's callbacks whether the tabs are still there.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

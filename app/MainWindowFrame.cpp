@@ -42,6 +42,10 @@ void CMainWindowFrame::BeginDrag(FrameHitTest::HitCode hitCode, CPoint screen, i
   gtk_window_begin_resize_drag(m_window, edge, button, screen.x, screen.y, time);
 }
 
+void CMainWindowFrame::SetBorderShown(bool shown) {
+  gtk_container_set_border_width(GTK_CONTAINER(m_window), shown ? kBorder : 0);
+}
+
 // The outer frame in colour A, the inner rows and columns beside the
 // caption bar in A, the rest of the inner ring in B, and one pixel of A on
 // each side level with the bottom bar's top line.

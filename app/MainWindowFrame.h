@@ -33,6 +33,8 @@ class CMainWindowFrame {
 
   // Paints the border into cr, for the window's current size.
   void Paint(cairo_t* cr) const;
+  // Gives the border its width, or none (a page's own full screen).
+  void SetBorderShown(bool shown);
 
  private:
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);

@@ -52,10 +52,17 @@ CWebBrowserDlg::CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CSt
       m_session(m_profile, AppFolders::SettingsFolder(), m_captionBar),
       m_clearing(GetWindow(), webContext.DataManager()),
       m_tabs(webContext, m_session, GetWindow(),
-             [this] {
-               return std::make_unique<CToolbarDialog>(m_options.topUpUrl, m_options.serviceUrl, m_soundOutput, *this);
-             },
-             [this] { m_captionBar.OnTabsChanged(); }),
+             CGameTabs::CDelegates{
+                 [this] {
+                   return std::make_unique<CToolbarDialog>(m_options.topUpUrl, m_options.serviceUrl, m_soundOutput,
+                                                           *this);
+                 },
+                 [this] { m_captionBar.OnTabsChanged(); },
+                 [this](bool fullScreen) {
+                   if (fullScreen) return m_windowState.EnterPageFullScreen();
+                   m_windowState.LeavePageFullScreen();
+                   return true;
+                 }}),
       m_captionBar(m_options.officialSite, *this, m_tabs),
       m_bottomBar(m_options.officialSite, [this] { m_windowState.Hide(); }) {}
 
@@ -67,6 +74,9 @@ bool CWebBrowserDlg::OnInitDialog() {
   m_connections.emplace_back(window, "delete-event", G_CALLBACK(OnDeleteEvent), this);
   m_connections.emplace_back(window, "key-press-event", G_CALLBACK(OnKeyPress), this);
   m_connections.emplace_back(window, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+  m_connections.emplace_back(window, "window-state-event", G_CALLBACK(OnWindowStateEvent), this);
+  // A box never comes up over a page in its full screen.
+  CModalDialog::SetOpeningHandler(window, [this] { m_windowState.LeavePageFullScreen(); });
 
   ResetPrivateSettings();
   CAvatarDownload::RemoveLeftovers(AppFolders::SettingsFolder());
@@ -116,24 +126,68 @@ void CWebBrowserDlg::ResetPrivateSettings() {
   if (builtIn) g_bytes_unref(builtIn);
 }
 
+bool CWebBrowserDlg::BarsShown() const {
+  return !m_windowState.IsFullScreen() && !m_windowState.InDesktopFullScreen();
+}
+
 void CWebBrowserDlg::LayoutChildren() {
   const CRect client{0, 0, gtk_widget_get_allocated_width(m_client), gtk_widget_get_allocated_height(m_client)};
-  const MainWindowLayout::CAreas areas = MainWindowLayout::Compute(client, m_windowState.IsFullScreen());
+  const MainWindowLayout::CAreas areas = MainWindowLayout::Compute(client, !BarsShown());
   m_tabs.PlacePages(areas.pages);
-  if (m_windowState.IsFullScreen()) return;
+  if (!BarsShown()) return;
   if (m_captionBar.GetWidget()) ChildArea::Place(m_client, m_captionBar.GetWidget(), areas.captionBar);
   if (m_bottomBar.GetWidget()) ChildArea::Place(m_client, m_bottomBar.GetWidget(), areas.bottomBar);
 }
 
-// Full screen hides the bars; the caption bar's maximise button and the
-// current game's full-screen button show the state.
+// Either full screen hides the bars; a page's own hides the frame's border
+// and the toolbars too, and a page left out of it leaves it. The caption
+// bar's maximise button and the current game's full-screen button show
+// the state.
 void CWebBrowserDlg::OnWindowStateChanged() {
+  // The page keeps the whole screen until the window is out of it: the
+  // engine must see the page at its full size as it leaves.
+  const bool pageFullScreen = m_windowState.InDesktopFullScreen();
+  if (!m_windowState.IsPageFullScreen() && pageFullScreen) LeaveDesktopFullScreen();
+  m_frame.SetBorderShown(!pageFullScreen);
+  m_tabs.SetToolbarsShown(!pageFullScreen);
   m_captionBar.SetRestoreLook(m_windowState.ShowsRestoreLook());
   for (GtkWidget* bar : {m_captionBar.GetWidget(), m_bottomBar.GetWidget()}) {
-    if (bar) gtk_widget_set_visible(bar, !m_windowState.IsFullScreen());
+    if (bar) gtk_widget_set_visible(bar, BarsShown());
   }
   LayoutChildren();
   m_tabs.RefreshCurrentToolbar();
+}
+
+// The page left in its full screen takes the window out of the desktop's,
+// as the engine does when a page leaves it by itself; the engine must do
+// it, or it waits for a change it has missed and may find the page gone.
+// A page that does not answer is left there: the window leaves it all the
+// same.
+void CWebBrowserDlg::LeaveDesktopFullScreen() {
+  m_tabs.ExitPageFullScreen();
+  m_desktopFullScreenBound.Reset(g_timeout_add(kDesktopFullScreenBoundMs, [](gpointer data) {
+    auto* self = static_cast<CWebBrowserDlg*>(data);
+    self->m_desktopFullScreenBound.Release();
+    if (!self->m_windowState.InDesktopFullScreen()) return G_SOURCE_REMOVE;
+    GdkWindow* window = gtk_widget_get_window(self->m_window.get());
+    self->m_tabs.ForgetPageFullScreen();
+    if (window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_FULLSCREEN)) {
+      self->m_placement.SetFullScreen(false);
+    } else {
+      self->m_windowState.OnDesktopFullScreenLeft();
+    }
+    return G_SOURCE_REMOVE;
+  }, this));
+}
+
+// Out of the desktop's full screen (the engine took it out, or the
+// window manager did): a page's full screen ends with it.
+gboolean CWebBrowserDlg::OnWindowStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+  auto* self = static_cast<CWebBrowserDlg*>(data);
+  const bool left = (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) &&
+                    !(event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN);
+  if (left) self->m_windowState.OnDesktopFullScreenLeft();
+  return FALSE;
 }
 
 // A click of the tray's icon brings a hidden window back where it was, as
@@ -215,8 +269,11 @@ void CWebBrowserDlg::EndDialog() {
   m_hotKey.reset();
   ChildArea::SetSizeHandler(m_client, nullptr);
   gtk_widget_hide(m_window.get());
-  // With its last window gone the application's main loop returns.
-  if (m_app) gtk_application_remove_window(m_app, GetWindow());
+  // The pages may save as they go, for a short while; with the window gone
+  // from the application then, its main loop returns.
+  m_tabs.CloseAll([this] {
+    if (m_app) gtk_application_remove_window(m_app, GetWindow());
+  });
 }
 
 gboolean CWebBrowserDlg::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {

@@ -12,6 +12,7 @@
 #include "GameTabs.h"
 #include "GtkWindowPlacement.h"
 #include "HotKey.h"
+#include "MainLoopSource.h"
 #include "MainWindowFrame.h"
 #include "OwnedWidget.h"
 #include "ProfileStore.h"
@@ -88,6 +89,11 @@ class CWebBrowserDlg : public ICaptionBarDelegate, public IToolbarDelegate {
  private:
   // The window's state changed: the views show it.
   void OnWindowStateChanged();
+  // Whether the caption bar and the bottom bar are shown.
+  bool BarsShown() const;
+  void LeaveDesktopFullScreen();
+  static constexpr unsigned kDesktopFullScreenBoundMs = 1500;
+  static gboolean OnWindowStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer self);
   void ResetPrivateSettings();
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
   static gboolean OnFocusIn(GtkWidget*, GdkEventFocus* event, gpointer self);
@@ -116,5 +122,6 @@ class CWebBrowserDlg : public ICaptionBarDelegate, public IToolbarDelegate {
   std::unique_ptr<CTrayIcon> m_trayIcon;
   std::unique_ptr<CHotKey> m_hotKey;
   std::vector<CSignalConnection> m_connections;
+  CMainLoopSource m_desktopFullScreenBound;
   bool m_bEnded = false;
 };

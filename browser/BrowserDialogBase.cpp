@@ -13,6 +13,9 @@
 
 namespace {
 
+// The script world the program's own scripts run in.
+constexpr const char* kProgramWorld = "orvane";
+
 // The window a page's boxes belong to.
 GtkWindow* OwnerOf(GtkWidget* widget) {
   GtkWidget* top = gtk_widget_get_toplevel(widget);
@@ -61,6 +64,8 @@ bool CBrowserDialogBase::OnInitDialog() {
   connect(m_webView, "authenticate", G_CALLBACK(OnAuthenticate));
   connect(m_webView, "print", G_CALLBACK(OnPrint));
   connect(m_webView, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated));
+  connect(m_webView, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen));
+  connect(m_webView, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen));
 
   m_noticeView = std::make_unique<CPageNotice>(GTK_OVERLAY(m_root.get()), [this] { Refresh(); });
   return true;
@@ -96,12 +101,74 @@ void CBrowserDialogBase::Focus() {
   if (m_webView) gtk_widget_grab_focus(GTK_WIDGET(m_webView));
 }
 
+// In a script world of the program's own, where a page's overrides of the
+// document's methods do not reach.
+void CBrowserDialogBase::ExitFullScreen() {
+  if (!m_webView || !m_fullScreen) return;
+  webkit_web_view_evaluate_javascript(m_webView, "document.fullscreenElement && document.exitFullscreen(); 0", -1,
+                                      kProgramWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
+void CBrowserDialogBase::SetFullScreen(bool fullScreen) {
+  if (fullScreen == m_fullScreen) return;
+  m_fullScreen = fullScreen;
+  if (m_closed) return ContinueClosing();
+  if (m_pMainDlg) m_pMainDlg->OnPageFullScreen(this, fullScreen);
+}
+
+void CBrowserDialogBase::Close(std::function<void()> closed) {
+  m_closed = std::move(closed);
+  m_closeBound.Reset(g_timeout_add(kCloseBoundMs, [](gpointer self) {
+    auto* page = static_cast<CBrowserDialogBase*>(self);
+    page->m_closeBound.Release();
+    g_message("A page did not let go within %u ms; it is closed anyway", kCloseBoundMs);
+    page->FinishClosing();
+    return G_SOURCE_REMOVE;
+  }, this));
+  m_loadBound.Reset();
+  // A page destroyed in its full screen leaves the engine with work for a
+  // view that is gone: it leaves it first.
+  if (m_fullScreen) return ExitFullScreen();
+  ContinueClosing();
+}
+
+// A navigation runs what closing the page would, and runs it in the page's
+// process for sure: one that is closed may be ended before its handlers
+// ran. Its new document's commit means they have.
+void CBrowserDialogBase::ContinueClosing() {
+  if (!m_webView || m_notice == Notice::Crashed) return FinishClosing();
+  webkit_web_view_load_uri(m_webView, "about:blank");
+}
+
+void CBrowserDialogBase::FinishClosing() {
+  m_closeBound.Reset();
+  if (std::function<void()> closed = std::exchange(m_closed, nullptr)) closed();
+}
+
+// The engine then gives the window the desktop's full screen itself; a
+// page the program does not let is refused.
+gboolean CBrowserDialogBase::OnEnterFullScreen(WebKitWebView*, gpointer data) {
+  auto* self = static_cast<CBrowserDialogBase*>(data);
+  if (!self->m_pMainDlg || !self->m_pMainDlg->OnPageFullScreen(self, true)) return TRUE;
+  self->m_fullScreen = true;
+  return FALSE;
+}
+
+gboolean CBrowserDialogBase::OnLeaveFullScreen(WebKitWebView*, gpointer self) {
+  static_cast<CBrowserDialogBase*>(self)->SetFullScreen(false);
+  return FALSE;
+}
+
 void CBrowserDialogBase::Load(const std::string& uri) {
   HideNotice();
   webkit_web_view_load_uri(m_webView, uri.c_str());
 }
 
 void CBrowserDialogBase::OnLoadChanged(WebKitLoadEvent event) {
+  if (m_closed) {
+    if (event == WEBKIT_LOAD_COMMITTED) FinishClosing();
+    return;
+  }
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       m_askedBefore = m_askedFor;
@@ -142,6 +209,7 @@ void CBrowserDialogBase::OnLoadChanged(WebKitLoadEvent event) {
 }
 
 void CBrowserDialogBase::OnLoadFailed(const std::string& uri, const GError* error) {
+  if (m_closed) return;
   // The load the program stopped for want of an answer: its failure is
   // set already.
   if (m_failure == LoadFailure::kNoResponse) return;
@@ -205,6 +273,7 @@ gboolean CBrowserDialogBase::OnLoadBoundSignal(gpointer self) {
 }
 
 void CBrowserDialogBase::OnTitleChanged() {
+  if (m_closed) return;
   // While the page loads its tab reads "加载中...", for as long as the
   // bound; a page behind a notice keeps the text it has.
   if (!m_pMainDlg || (m_loading && !m_spinnerCapped) || m_notice != Notice::None) return;
@@ -214,6 +283,9 @@ void CBrowserDialogBase::OnTitleChanged() {
 
 void CBrowserDialogBase::OnProcessTerminated(WebKitWebProcessTerminationReason reason) {
   g_warning("A page's web process ended (reason %d); showing the reload notice", static_cast<int>(reason));
+  // Its full screen went with it; a page let go is gone.
+  SetFullScreen(false);
+  if (m_closed) return FinishClosing();
   ShowNotice(Notice::Crashed,
              reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "页面占用的内存过多，已被停止。"
                                                                 : "页面已停止运行，无法显示。",
@@ -292,8 +364,8 @@ gboolean CBrowserDialogBase::OnUserMessage(WebKitWebView*, WebKitUserMessage* me
   // acted on: the page counts its unanswered calls and refuses more while
   // too many wait. The answer uses only the message, which outlives this
   // page should the call have closed it.
-  IBrowserHost* host = self->m_pMainDlg;
-  ILoginHost* login = self->m_pLogin;
+  IBrowserHost* host = self->m_closed ? nullptr : self->m_pMainDlg;
+  ILoginHost* login = self->m_closed ? nullptr : self->m_pLogin;
   bool forwarded = true;
   if (g_strcmp0(name, MessageNames::kLogin) == 0 && Is(params, "(msmsms)")) {
     if (login) login->OnUserLogin(MaybeStringAt(params, 0), MaybeStringAt(params, 1), MaybeStringAt(params, 2));

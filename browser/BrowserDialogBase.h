@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,17 @@ class CBrowserDialogBase {
   void Refresh();
   // Gives the page the keyboard focus, so the next key press reaches it.
   void Focus();
+  // Takes the page's document out of its own full screen, if it is in it.
+  void ExitFullScreen();
+  // Lets the page go as a browser does, so a game can save: out of its
+  // own full screen, then its beforeunload handlers (a prompt they ask for
+  // is answered "leave": the program's own question stands for it), its
+  // pagehide and its unload handlers. closed runs once they have run, or
+  // once kCloseBoundMs have passed; then the page may be destroyed. It
+  // reports nothing to its host from then on.
+  void Close(std::function<void()> closed);
+  static constexpr unsigned kCloseBoundMs = 2000;
+  bool IsFullScreen() const { return m_fullScreen; }
 
   // The main window calls this on the page that has just been shown, as
   // the current page changes.
@@ -79,6 +91,8 @@ class CBrowserDialogBase {
   void ShowNotice(Notice notice, const std::string& headline, const std::string& reason);
   void ShowScriptDialog(WebKitScriptDialog* dialog);
   void StartLoadBound();
+  void ContinueClosing();
+  void FinishClosing();
   void OnLoadBound();
   static gboolean OnLoadBoundSignal(gpointer self);
   void HideNotice();
@@ -95,6 +109,9 @@ class CBrowserDialogBase {
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest*, gpointer);
   static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer);
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+  static gboolean OnEnterFullScreen(WebKitWebView*, gpointer);
+  static gboolean OnLeaveFullScreen(WebKitWebView*, gpointer);
+  void SetFullScreen(bool fullScreen);
 
   CWebContext& m_context;
   IBrowserHost* const m_pMainDlg;  // Not owned.
@@ -116,6 +133,11 @@ class CBrowserDialogBase {
   // stopped or replaced.
   CAskedFor m_askedBefore;
   bool m_loading = false;
+  // The document is in its own full screen.
+  bool m_fullScreen = false;
+  // Set while the page is let go (Close): what runs once it is.
+  std::function<void()> m_closed;
+  CMainLoopSource m_closeBound;
   // The load in progress has run for the bound with its document shown:
   // its tab shows the title.
   bool m_spinnerCapped = false;

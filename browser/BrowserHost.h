@@ -18,6 +18,10 @@ class IBrowserHost {
   virtual void SetPageTitle(CBrowserDialogBase* page, const std::string& title) = 0;
   // A page's script asked for the game at this address.
   virtual void OpenGame(const std::string& key) = 0;
+  // The page's document entered its own full screen (an element's
+  // requestFullscreen), or left it; entering answers whether the page may
+  // (only the page shown may).
+  virtual bool OnPageFullScreen(CBrowserDialogBase* page, bool fullScreen) = 0;
 
  protected:
   ~IBrowserHost() = default;

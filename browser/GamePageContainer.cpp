@@ -51,7 +51,15 @@ void CGamePageContainer::OnSize(int width, int height) {
   m_size = CPoint{width, height};
   const Layout layout = ResizedLayout(width, height);
   if (m_toolbar) ChildArea::Place(m_area.get(), m_toolbar, layout.toolbar);
-  if (m_gamePage.GetWidget()) ChildArea::Place(m_area.get(), m_gamePage.GetWidget(), layout.page);
+  const CRect page = m_toolbarShown ? layout.page : CRect{0, 0, width, height};
+  if (m_gamePage.GetWidget()) ChildArea::Place(m_area.get(), m_gamePage.GetWidget(), page);
+}
+
+void CGamePageContainer::SetToolbarShown(bool shown) {
+  if (shown == m_toolbarShown) return;
+  m_toolbarShown = shown;
+  if (m_toolbar) gtk_widget_set_visible(m_toolbar, shown);
+  if (m_resized) OnSize(m_size.x, m_size.y);
 }
 
 void CGamePageContainer::OnPageShown() const {

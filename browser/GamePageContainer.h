@@ -45,6 +45,9 @@ class CGamePageContainer {
 
   // The game page was shown.
   void OnPageShown() const;
+  // Shows the toolbar above the page, or gives the page the whole
+  // container (the page's own full screen).
+  void SetToolbarShown(bool shown);
 
  private:
   bool OnInitDialog();
@@ -56,6 +59,7 @@ class CGamePageContainer {
   COwnedWidget m_area;
   const std::function<void()> m_onPageShown;
   GtkWidget* m_toolbar = nullptr;  // Owned by the toolbar's owner; placed in m_area.
+  bool m_toolbarShown = true;
   bool m_resized = false;  // Sized by its parent at least once, to m_size.
   CPoint m_size;
   CGamePage m_gamePage;

@@ -76,6 +76,9 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
   webkit_settings_set_javascript_can_open_windows_automatically(m_settings.get(), FALSE);
   webkit_settings_set_enable_developer_extras(m_settings.get(), FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(m_settings.get(), FALSE);
+  // A page left is unloaded, never kept for going back (the program has no
+  // way back): its unload handlers run, and a game saves there.
+  webkit_settings_set_enable_page_cache(m_settings.get(), FALSE);
   // Uncomposited where OpenGL would draw in software, where compositing
   // costs every page's process much memory and time. Where a GPU draws, the
   // engine's default, composited, stands; this engine version then shows

@@ -56,6 +56,10 @@ void CGtkWindowPlacement::Hide() {
   gtk_widget_hide(GTK_WIDGET(m_window));
 }
 
+void CGtkWindowPlacement::SetFullScreen(bool fullScreen) {
+  fullScreen ? gtk_window_fullscreen(m_window) : gtk_window_unfullscreen(m_window);
+}
+
 void CGtkWindowPlacement::Show(const CRect& rect) {
   // Mapped again where it was: the window manager would place it anew.
   const bool placed = rect.width > 0 && rect.height > 0;

@@ -21,6 +21,7 @@ class CGtkWindowPlacement : public IMainWindowPlacement {
   bool IsVisible() const override;
   void Hide() override;
   void Show(const CRect& rect) override;
+  void SetFullScreen(bool fullScreen) override;
 
  private:
   GtkWindow* const m_window;  // Not owned.

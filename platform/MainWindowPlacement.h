@@ -24,4 +24,6 @@ class IMainWindowPlacement {
   // Shows a hidden window again at rect (where an empty rect leaves the
   // place to the window manager), with the dialogs that hid with it.
   virtual void Show(const CRect& rect) = 0;
+  // The desktop's own full screen: the whole monitor, over every panel.
+  virtual void SetFullScreen(bool fullScreen) = 0;
 };

@@ -13,6 +13,7 @@ struct CModalDialog::CState {
 namespace {
 
 constexpr const char* kStateKey = "orvane-modal-dialog";
+constexpr const char* kOpeningKey = "orvane-modal-opening";
 
 }  // namespace
 
@@ -33,6 +34,10 @@ CModalDialog::CModalDialog(GtkWidget* window, std::function<void()> onGone)
                    nullptr);
   gtk_window_set_modal(GTK_WINDOW(window), TRUE);
   GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(window));
+  if (auto* opening = owner ? static_cast<std::function<void()>*>(g_object_get_data(G_OBJECT(owner), kOpeningKey))
+                            : nullptr) {
+    (*opening)();
+  }
   if (owner && !gtk_widget_get_visible(GTK_WIDGET(owner))) {
     g_signal_connect_object(owner, "show", G_CALLBACK(gtk_window_present), window,
                             GConnectFlags(G_CONNECT_SWAPPED | G_CONNECT_AFTER));
@@ -65,6 +70,11 @@ void CModalDialog::Close() {
 }
 
 void CModalDialog::Release() { m_state.reset(); }
+
+void CModalDialog::SetOpeningHandler(GtkWindow* owner, std::function<void()> opening) {
+  g_object_set_data_full(G_OBJECT(owner), kOpeningKey, opening ? new std::function<void()>(std::move(opening)) : nullptr,
+                         [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
 
 void CModalDialog::DestroyAllOver(GtkWindow* owner) {
   std::vector<CGObjectRef<GtkWidget>> doomed;

@@ -39,6 +39,11 @@ class CModalDialog {
   // is empty.
   void Release();
 
+  // opening runs before each window that owner owns comes up (a window in
+  // a page's full screen leaves it); none when empty. It lives as long as
+  // owner, or until replaced.
+  static void SetOpeningHandler(GtkWindow* owner, std::function<void()> opening);
+
   // Takes down every window of the program that is transient for owner
   // (and theirs), as if each was closed unanswered: the program ends.
   static void DestroyAllOver(GtkWindow* owner);

@@ -39,8 +39,15 @@ class GameTabsTest : public CPageFixture {
     }
     m_tabs = std::make_unique<CGameTabs>(
         *m_context, m_host, GTK_WINDOW(m_window.get()),
-        [this] { return std::make_unique<CToolbarDialog>("http://pay.example/", "http://help.example/", m_sound, m_quiet); },
-        [this] { ++m_changes; });
+        CGameTabs::CDelegates{[this] {
+                                return std::make_unique<CToolbarDialog>("http://pay.example/", "http://help.example/",
+                                                                        m_sound, m_quiet);
+                              },
+                              [this] { ++m_changes; },
+                              [this](bool fullScreen) {
+                                m_fullScreenReports.push_back(fullScreen);
+                                return true;
+                              }});
     m_tabs->OpenHome(m_server.Url("/portal"), m_area, CRect{0, 0, 800, 600});
     gtk_widget_show(m_window.get());
   }
@@ -63,6 +70,7 @@ class GameTabsTest : public CPageFixture {
   CSoundOutput m_sound;
   CQuietWindow m_quiet;
   int m_changes = 0;
+  std::vector<bool> m_fullScreenReports;
   std::unique_ptr<CGameTabs> m_tabs;
 };
 

@@ -29,6 +29,13 @@ class CRecordingHost : public IBrowserHost, public ILoginHost {
   }
   void OnUserLogout() override { m_calls.push_back("logout"); }
   void OpenGame(const std::string& key) override { m_calls.push_back("open(" + key + ")"); }
+  bool OnPageFullScreen(CBrowserDialogBase* page, bool fullScreen) override {
+    m_events.push_back({page, fullScreen ? "full screen" : "left full screen"});
+    return allowFullScreen;
+  }
+
+  // Whether pages may enter their own full screen.
+  bool allowFullScreen = true;
 
   // The forwarded calls of every page, in the order they arrived; null
   // strings written as <null>.

@@ -8,6 +8,7 @@ class CRecordingPlacement : public IMainWindowPlacement {
   CRect rect{100, 50, 1028, 898};
   bool minimised = false;
   bool visible = true;
+  bool fullScreen = false;  // The desktop's own.
   int moves = 0;
   CRect shownAt;  // Where the last Show put the window.
 
@@ -22,6 +23,7 @@ class CRecordingPlacement : public IMainWindowPlacement {
   CRect WorkArea() const override { return CRect{0, 0, 1366, 740}; }
   bool IsVisible() const override { return visible; }
   void Hide() override { visible = false; }
+  void SetFullScreen(bool on) override { fullScreen = on; }
   void Show(const CRect& at) override {
     visible = true;
     shownAt = at;

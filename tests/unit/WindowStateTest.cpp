@@ -133,4 +133,81 @@ TEST(WindowStateTest, AHiddenWindowShowsAgainWhereItWasOrWhereItWasPlacedMeanwhi
   EXPECT_EQ(placement.shownAt, kWorkArea);
 }
 
+enum class PageLeave { ByThePage, F11, TrayRestore, TrayMaximise, BossKey, ByTheDesktop };
+
+struct PageCase {
+  const char* name;
+  bool toolbarFullScreenBefore;
+  PageLeave leave;
+  // Where the window is once out of the desktop's full screen, and the
+  // state then.
+  CRect rect;
+  bool maximised;
+  bool toolbarFullScreen;
+  friend void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PageFullScreenStateTest : public testing::TestWithParam<PageCase> {};
+
+// The engine takes the window in and out of the desktop's full screen; the
+// state waits for that before it places the window again.
+TEST_P(PageFullScreenStateTest, TheWindowGoesBackOnceOutOfTheDesktopsFullScreen) {
+  const PageCase& c = GetParam();
+  CRecordingPlacement placement;
+  int changes = 0;
+  CWindowState state(placement, [&] { ++changes; });
+  if (c.toolbarFullScreenBefore) state.SetFullScreen(true);
+  const CRect before = placement.rect;
+  ASSERT_TRUE(state.EnterPageFullScreen());
+  EXPECT_TRUE(state.IsPageFullScreen());
+  EXPECT_TRUE(state.InDesktopFullScreen());
+  const int moves = placement.moves;
+  switch (c.leave) {
+    case PageLeave::ByThePage: state.LeavePageFullScreen(); break;
+    case PageLeave::F11: state.ToggleFullScreen(); break;
+    case PageLeave::TrayRestore: state.LeaveFullScreenAndRestore(); break;
+    case PageLeave::TrayMaximise: state.Maximise(); break;
+    case PageLeave::BossKey: state.Hide(); break;
+    case PageLeave::ByTheDesktop: break;
+  }
+  EXPECT_EQ(state.IsPageFullScreen(), c.leave == PageLeave::ByTheDesktop);
+  EXPECT_EQ(placement.moves, moves) << "placed while still in the desktop's full screen";
+  const int changesBefore = changes;
+  state.OnDesktopFullScreenLeft();
+  EXPECT_FALSE(state.IsPageFullScreen());
+  EXPECT_FALSE(state.InDesktopFullScreen());
+  EXPECT_GT(changes, changesBefore) << "the views hear the chrome may come back";
+  if (c.leave == PageLeave::BossKey) {
+    EXPECT_TRUE(state.IsHidden());
+    state.Show();
+    EXPECT_EQ(placement.shownAt, before);
+  }
+  EXPECT_EQ(placement.rect, c.rect);
+  EXPECT_EQ(state.IsMaximised(), c.maximised);
+  EXPECT_EQ(state.IsFullScreen(), c.toolbarFullScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PageFullScreenStateTest,
+    testing::Values(PageCase{"ByThePage", false, PageLeave::ByThePage, kNormal, false, false},
+                    PageCase{"F11", false, PageLeave::F11, kNormal, false, false},
+                    // The toolbar's full screen stays; F11 only leaves the
+                    // page's.
+                    PageCase{"F11FromTheToolbarsFullScreen", true, PageLeave::F11, kWorkArea, true, true},
+                    PageCase{"ByThePageFromTheToolbarsFullScreen", true, PageLeave::ByThePage, kWorkArea, true, true},
+                    PageCase{"TheTraysRestore", true, PageLeave::TrayRestore, kNormal, false, false},
+                    PageCase{"TheTraysMaximise", false, PageLeave::TrayMaximise, kWorkArea, true, false},
+                    PageCase{"TheBossKey", false, PageLeave::BossKey, kNormal, false, false},
+                    PageCase{"TheDesktop", false, PageLeave::ByTheDesktop, kNormal, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowStateTest, AHiddenWindowRefusesAPagesFullScreen) {
+  CRecordingPlacement placement;
+  CWindowState state(placement, [] {});
+  state.Hide();
+  EXPECT_FALSE(state.EnterPageFullScreen());
+  EXPECT_FALSE(state.IsPageFullScreen());
+  EXPECT_FALSE(state.InDesktopFullScreen());
+}
+
 }  // namespace
