@@ -216,6 +216,21 @@ void CGameTabs::OnTabCloseClicked(const std::string& key) {
                                     });
 }
 
+void CGameTabs::SelectNext(int direction) {
+  const int count = m_model.Count();
+  if (count == 0) return;
+  SelectIndex(((m_model.GetCurrentTab() + (direction > 0 ? 1 : -1)) % count + count) % count);
+}
+
+void CGameTabs::SelectIndex(int index) {
+  if (index >= 0 && index < m_model.Count()) OpenGame(m_model.At(index).key);
+}
+
+void CGameTabs::AskToCloseCurrent() {
+  const CTabStripModel::CEntry* current = m_model.Current();
+  if (current && current->closable) OnTabCloseClicked(current->key);
+}
+
 void CGameTabs::ReloadCurrent() {
   if (CBrowserDialogBase* page = CurrentPage()) {
     page->Refresh();

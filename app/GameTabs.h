@@ -67,6 +67,14 @@ class CGameTabs : public ITabStripController, public IBrowserHost {
   void ReloadAll();
   // Gives the keys to the current page, unless the focus is inside it.
   void FocusCurrent();
+  // Switches to the tab after the current one (direction > 0) or before
+  // it, round the strip ...
+  void SelectNext(int direction);
+  // ... or to the tab at index, if there is one.
+  void SelectIndex(int index);
+  // Asks to close the game shown, as its tab's close button does; the home
+  // page cannot be closed.
+  void AskToCloseCurrent();
   // Brings the current game's toolbar up to date with what it mirrors.
   void RefreshCurrentToolbar();
   // Shows the games' toolbars, or hides them (a page's own full screen).

@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AppFolders.h"
 #include "AvatarDownload.h"
+#include "BrowserDialogBase.h"
 #include "ChildArea.h"
 #include "DefaultBrowser.h"
 #include "DialogTemplates.h"
@@ -236,17 +237,51 @@ void CWebBrowserDlg::OpenUrlIfLoggedIn(const std::string& address) {
 
 void CWebBrowserDlg::OnAboutChosen() { CAboutDialog::Show(GetWindow()); }
 
-// Keys the program answers wherever the focus is: F11 for full screen, F5
-// to load the current page again. Everything else reaches the page.
+// Keys the program answers before the page, wherever the focus is: F11
+// for full screen, F5 to load the page shown again, Ctrl with plus, minus
+// or 0 to zoom it, Ctrl+Tab, Ctrl+Shift+Tab and Ctrl+1 to 5 to switch tabs,
+// Ctrl+W to close the game shown. Everything else reaches the page.
 gboolean CWebBrowserDlg::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto* self = static_cast<CWebBrowserDlg*>(data);
-  if (event->state & gtk_accelerator_get_default_mod_mask()) return FALSE;
-  switch (event->keyval) {
-    case GDK_KEY_F11:
-      self->ToggleFullScreen();
+  const auto mods = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
+  const guint key = gdk_keyval_to_lower(event->keyval);
+  if (mods == 0 && key == GDK_KEY_F11) {
+    self->ToggleFullScreen();
+    return TRUE;
+  }
+  if (mods == 0 && key == GDK_KEY_F5) {
+    self->ReloadCurrentPage();
+    return TRUE;
+  }
+  if (!(mods & GDK_CONTROL_MASK) || (mods & ~(GDK_CONTROL_MASK | GDK_SHIFT_MASK))) return FALSE;
+  CBrowserDialogBase* page = self->m_tabs.CurrentPage();
+  switch (key) {
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add:
+      if (page) page->Zoom(1);
       return TRUE;
-    case GDK_KEY_F5:
-      self->ReloadCurrentPage();
+    case GDK_KEY_minus:
+    case GDK_KEY_KP_Subtract:
+      if (page) page->Zoom(-1);
+      return TRUE;
+    case GDK_KEY_0:
+    case GDK_KEY_KP_0:
+      if (page) page->Zoom(0);
+      return TRUE;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab:
+      self->m_tabs.SelectNext((mods & GDK_SHIFT_MASK) || key == GDK_KEY_ISO_Left_Tab ? -1 : 1);
+      return TRUE;
+    case GDK_KEY_1:
+    case GDK_KEY_2:
+    case GDK_KEY_3:
+    case GDK_KEY_4:
+    case GDK_KEY_5:
+      self->m_tabs.SelectIndex(static_cast<int>(key - GDK_KEY_1));
+      return TRUE;
+    case GDK_KEY_w:
+      self->m_tabs.AskToCloseCurrent();
       return TRUE;
     default:
       return FALSE;

@@ -45,7 +45,8 @@ bool CBrowserDialogBase::Create(GtkWidget* parentArea) {
 
 bool CBrowserDialogBase::OnInitDialog() {
   m_webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.Get(), "settings",
-                                           m_context.Settings(), nullptr));
+                                           m_context.Settings(), "website-policies", m_context.WebsitePolicies(),
+                                           nullptr));
   gtk_container_add(GTK_CONTAINER(m_root.get()), GTK_WIDGET(m_webView));
   gtk_widget_show(GTK_WIDGET(m_webView));
 
@@ -65,6 +66,7 @@ bool CBrowserDialogBase::OnInitDialog() {
   connect(m_webView, "print", G_CALLBACK(OnPrint));
   connect(m_webView, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated));
   connect(m_webView, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen));
+  connect(m_webView, "scroll-event", G_CALLBACK(OnScroll));
   connect(m_webView, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen));
 
   m_noticeView = std::make_unique<CPageNotice>(GTK_OVERLAY(m_root.get()), [this] { Refresh(); });
@@ -99,6 +101,41 @@ void CBrowserDialogBase::Refresh() {
 
 void CBrowserDialogBase::Focus() {
   if (m_webView) gtk_widget_grab_focus(GTK_WIDGET(m_webView));
+}
+
+int CBrowserDialogBase::ZoomLevel() const {
+  return m_webView ? static_cast<int>(webkit_web_view_get_zoom_level(m_webView) * 100 + 0.5) : CSiteZoom::kDefault;
+}
+
+void CBrowserDialogBase::Zoom(int direction) {
+  if (!m_webView) return;
+  const int level = CSiteZoom::Step(ZoomLevel(), direction);
+  webkit_web_view_set_zoom_level(m_webView, level / 100.0);
+  m_context.SiteZoom().Remember(CSiteZoom::SiteOf(UriOf(m_webView)), level);
+}
+
+// Ctrl with the wheel zooms the page, a step a notch; without Ctrl the
+// wheel is the page's.
+gboolean CBrowserDialogBase::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+  auto* self = static_cast<CBrowserDialogBase*>(data);
+  if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
+  switch (event->direction) {
+    case GDK_SCROLL_UP: self->Zoom(1); break;
+    case GDK_SCROLL_DOWN: self->Zoom(-1); break;
+    case GDK_SCROLL_SMOOTH:
+      self->m_zoomScroll += event->delta_y;
+      while (self->m_zoomScroll <= -1) {
+        self->m_zoomScroll += 1;
+        self->Zoom(1);
+      }
+      while (self->m_zoomScroll >= 1) {
+        self->m_zoomScroll -= 1;
+        self->Zoom(-1);
+      }
+      break;
+    default: break;
+  }
+  return TRUE;
 }
 
 // In a script world of the program's own, where a page's overrides of the
@@ -194,6 +231,7 @@ void CBrowserDialogBase::OnLoadChanged(WebKitLoadEvent event) {
         return;
       }
       m_askedFor.hasDocument = true;
+      webkit_web_view_set_zoom_level(m_webView, m_context.SiteZoom().LevelFor(CSiteZoom::SiteOf(UriOf(m_webView))) / 100.0);
       // A new document of the page shown has the keys at once, also after
       // a reload from the notice's button (which took the focus) or in a
       // new web process.

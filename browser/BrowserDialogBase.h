@@ -56,6 +56,11 @@ class CBrowserDialogBase {
   void Refresh();
   // Gives the page the keyboard focus, so the next key press reaches it.
   void Focus();
+  // Shows the page one zoom step larger (direction > 0) or smaller (< 0),
+  // or at its normal size (0); its site keeps that zoom.
+  void Zoom(int direction);
+  int ZoomLevel() const;
+
   // Takes the page's document out of its own full screen, if it is in it.
   void ExitFullScreen();
   // Lets the page go as a browser does, so a game can save: out of its
@@ -110,6 +115,7 @@ class CBrowserDialogBase {
   static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer);
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
   static gboolean OnEnterFullScreen(WebKitWebView*, gpointer);
+  static gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer);
   static gboolean OnLeaveFullScreen(WebKitWebView*, gpointer);
   void SetFullScreen(bool fullScreen);
 
@@ -135,6 +141,8 @@ class CBrowserDialogBase {
   bool m_loading = false;
   // The document is in its own full screen.
   bool m_fullScreen = false;
+  // Ctrl+wheel's smooth scrolling, summed up until it makes a step.
+  double m_zoomScroll = 0;
   // Set while the page is let go (Close): what runs once it is.
   std::function<void()> m_closed;
   CMainLoopSource m_closeBound;

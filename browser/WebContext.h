@@ -8,6 +8,8 @@
 #include "CompositingPolicy.h"
 #include "GObjectRef.h"
 #include "GameAddress.h"
+#include "ProfileStore.h"
+#include "SiteZoom.h"
 #include "TrustedOrigins.h"
 #include "WebProcessLimits.h"
 
@@ -33,6 +35,11 @@ class CWebContext {
   WebKitWebsiteDataManager* DataManager() const { return m_dataManager.get(); }
   // Settings every page view shares.
   WebKitSettings* Settings() const { return m_settings.get(); }
+  // Each site's zoom, remembered in the profile.
+  CSiteZoom& SiteZoom() { return m_siteZoom; }
+  // What every page may do without asking: games play sound from the
+  // start.
+  WebKitWebsitePolicies* WebsitePolicies() const { return m_policies.get(); }
   // How long a page's load may go without an answer before it is given
   // up, and with its document shown before its tab stops reading
   // "加载中...": 30 s, shorter in tests.
@@ -54,9 +61,14 @@ class CWebContext {
   static void OnPortalRequest(WebKitURISchemeRequest* request, gpointer self);
 
   CTrustedOrigins m_trustedOrigins;
+  CProfileStore m_profile{CProfileStore::DefaultPath()};
+  CSiteZoom m_siteZoom{m_profile};
   CGObjectRef<WebKitWebsiteDataManager> m_dataManager;
   CGObjectRef<WebKitWebContext> m_context;
   CGObjectRef<WebKitSettings> m_settings;
+  CGObjectRef<WebKitWebsitePolicies> m_policies =
+      CGObjectRef<WebKitWebsitePolicies>::Adopt(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW,
+                                                                                          nullptr));
   std::unique_ptr<CCompositingPolicy> m_compositing;
   unsigned m_responseBoundMs = 30 * 1000;
 };

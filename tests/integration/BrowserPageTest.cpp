@@ -673,4 +673,41 @@ TEST_F(BrowserPageTest, APageKilledWhileShownHasTheFirstKeyAfterItsReloadButton)
       << "the first key after the reload was lost";
 }
 
+// A second of a quiet tone as a WAV file: 8 kHz, 8 bits, mono.
+std::string ToneWav() {
+  const uint32_t samples = 8000;
+  std::string wav = "RIFF";
+  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i) & 0xff); };
+  auto put16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) wav += static_cast<char>(v >> (8 * i) & 0xff); };
+  put32(36 + samples);
+  wav += "WAVEfmt ";
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(8000);
+  put32(8000);
+  put16(1);
+  put16(8);
+  wav += "data";
+  put32(samples);
+  for (uint32_t i = 0; i < samples; ++i) wav += static_cast<char>(128 + ((i / 8) % 2 ? 10 : -10));
+  return wav;
+}
+
+// Games play sound from the start, with no click first.
+TEST_F(BrowserPageTest, SoundPlaysFromTheStartWithoutAClick) {
+  m_server.AddPage("/tone.wav", ToneWav(), "audio/wav");
+  m_server.AddPage("/sound", "<title>Sound</title><audio id='music' autoplay loop src='/tone.wav'></audio>"
+                             "<script>window.context = new AudioContext();"
+                             "const o = context.createOscillator(); o.connect(context.destination); o.start();"
+                             "</script>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/sound"));
+  ASSERT_TRUE(WaitFor(page, "title:Sound"));
+  EXPECT_TRUE(RunUntil([&] { return RunScript(page.GetWebView(), "context.state") == "running"; }))
+      << RunScript(page.GetWebView(), "context.state");
+  EXPECT_TRUE(RunUntil([&] { return RunScript(page.GetWebView(), "String(!music.paused && music.currentTime > 0)") == "true"; }))
+      << "paused: " << RunScript(page.GetWebView(), "String(music.paused)");
+}
+
 }  // namespace
