@@ -32,7 +32,7 @@ void CGtkWindowPlacement::Minimise() { gtk_window_iconify(m_window); }
 
 void CGtkWindowPlacement::Unminimise() { gtk_window_deiconify(m_window); }
 
-CRect CGtkWindowPlacement::WorkArea() const { return Screen::PrimaryWorkArea(); }
+CRect CGtkWindowPlacement::WorkArea() const { return Screen::WorkAreaOf(GTK_WIDGET(m_window)); }
 
 bool CGtkWindowPlacement::IsVisible() const { return gtk_widget_get_visible(GTK_WIDGET(m_window)); }
 

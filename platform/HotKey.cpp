@@ -2,8 +2,12 @@
 
 #include <keybinder.h>
 
+#include "DisplayServer.h"
+
 CHotKey::CHotKey(std::string keystring, std::function<void()> pressed)
     : m_keystring(std::move(keystring)), m_pressed(std::move(pressed)) {
+  // The grab is the X server's: other displays have nothing like it.
+  if (!DisplayServer::IsX11()) return;
   static const bool initialised = [] {
     keybinder_init();
     // Raw key codes and modifiers: with "cooked" accelerators a held Caps

@@ -3,8 +3,9 @@
 #include <functional>
 #include <string>
 
-// A global hot key: it fires while any program has the focus. A key that
-// another program holds already simply never fires.
+// A global hot key grabbed from the X server: it fires while any program
+// has the focus. A key that another program holds already simply never
+// fires; on a display other than X11 nothing is grabbed.
 class CHotKey {
  public:
   // keystring as GTK writes accelerators, "<Alt>q".

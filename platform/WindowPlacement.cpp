@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "DisplayServer.h"
+
 namespace {
 
 // _NET_MOVERESIZE_WINDOW flags: north-west gravity, all four values given,
@@ -94,6 +96,8 @@ void Insist(GtkWindow* window, const CRect& rect) {
 
 namespace WindowPlacement {
 
+bool OnX11(GtkWindow* window) { return DisplayServer::IsX11(gtk_widget_get_display(GTK_WIDGET(window))); }
+
 void SetSizeLimits(GtkWindow* window, CPoint minimum, CPoint maximum) {
   auto* limits = new SizeLimits{minimum, maximum};
   g_object_set_data_full(G_OBJECT(window), kLimitsKey, limits, [](gpointer p) { delete static_cast<SizeLimits*>(p); });
@@ -102,7 +106,7 @@ void SetSizeLimits(GtkWindow* window, CPoint minimum, CPoint maximum) {
 
 CRect Get(GtkWindow* window) {
   CRect r;
-  gtk_window_get_position(window, &r.x, &r.y);
+  if (OnX11(window)) gtk_window_get_position(window, &r.x, &r.y);
   gtk_window_get_size(window, &r.width, &r.height);
   return r;
 }
@@ -111,15 +115,16 @@ void Set(GtkWindow* window, const CRect& rect) {
   if (auto* limits = static_cast<SizeLimits*>(g_object_get_data(G_OBJECT(window), kLimitsKey))) {
     ApplyHints(window, *limits, CPoint{rect.width, rect.height});
   }
-  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
-  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
-  const bool viaWindowManager = gdkWindow && GDK_IS_X11_WINDOW(gdkWindow) &&
-                                gtk_widget_get_mapped(GTK_WIDGET(window)) &&
-                                gdk_x11_screen_supports_net_wm_hint(
-                                    screen, gdk_atom_intern_static_string("_NET_MOVERESIZE_WINDOW"));
   // GTK asks for its own idea of the size again whenever the hints change;
   // it must be this size.
   gtk_window_resize(window, rect.width, rect.height);
+  // A Wayland compositor places windows itself and hears of no position.
+  if (!OnX11(window)) return;
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+  const bool viaWindowManager = gdkWindow && gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+                                gdk_x11_screen_supports_net_wm_hint(
+                                    screen, gdk_atom_intern_static_string("_NET_MOVERESIZE_WINDOW"));
   if (!viaWindowManager) {
     gtk_window_move(window, rect.x, rect.y);
     return;

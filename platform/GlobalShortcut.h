@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CHotKey;
+class CPortalShortcut;
+
+// A key that fires while any program has the focus, for as long as the
+// object lives. Where the desktop offers global shortcuts through its
+// portal (Wayland sessions of KDE Plasma and of newer GNOME releases), the
+// shortcut is bound there, and the keys the user gives it in the desktop's
+// settings are the ones that count. Elsewhere on X11 the key is grabbed
+// from the X server, as long as no other program holds it. On Wayland
+// without the portal no key reaches the program.
+class CGlobalShortcut {
+ public:
+  // accelerator as GTK writes accelerators ("<Alt>q"), the key asked for;
+  // description is what the desktop's settings show for the shortcut.
+  CGlobalShortcut(std::string accelerator, std::string description, std::function<void()> pressed);
+  ~CGlobalShortcut();
+  CGlobalShortcut(const CGlobalShortcut&) = delete;
+  CGlobalShortcut& operator=(const CGlobalShortcut&) = delete;
+
+  // Whether some key fires the shortcut now: the desktop bound it, or the
+  // X key grab holds. Until the desktop has answered, only the key grab
+  // counts.
+  bool Bound() const;
+
+ private:
+  void OnPortalBound(bool bound);
+  void GrabOnX11();
+
+  const std::string m_accelerator;
+  const std::function<void()> m_pressed;
+  bool m_portalBound = false;
+  // At most one of the two fires: the portal's binding replaces the grab.
+  std::unique_ptr<CPortalShortcut> m_portal;
+  std::unique_ptr<CHotKey> m_grab;
+};
