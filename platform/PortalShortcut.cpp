@@ -68,11 +68,18 @@ CPortalShortcut::~CPortalShortcut() {
   StopWatchingResponse();
   if (m_portalWatch) g_dbus_connection_signal_unsubscribe(m_connection.get(), m_portalWatch);
   if (m_closedWatch) g_dbus_connection_signal_unsubscribe(m_connection.get(), m_closedWatch);
-  // The desktop forgets the session with it. No answer is awaited: the
-  // session goes with the connection at the latest.
+  // The desktop forgets the session with it; the session goes with the
+  // connection at the latest. The call keeps the connection until it is
+  // answered, so it is sent even where this object held the last
+  // reference to the connection.
   if (!m_session.empty()) {
-    g_dbus_connection_call(m_connection.get(), kPortal, m_session.c_str(), kSessionInterface, "Close", nullptr,
-                           nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    g_dbus_connection_call(
+        m_connection.get(), kPortal, m_session.c_str(), kSessionInterface, "Close", nullptr, nullptr,
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+        [](GObject* connection, GAsyncResult* result, gpointer) {
+          CGVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, nullptr));
+        },
+        nullptr);
   }
 }
 
