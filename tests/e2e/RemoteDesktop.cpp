@@ -72,6 +72,9 @@ CRemoteDesktop::CRemoteDesktop() {
                                                      G_DBUS_SIGNAL_FLAGS_NONE, OnStreamAdded, this, nullptr);
   if (!Call(kRemoteDesktop, m_remoteSession, "org.gnome.Mutter.RemoteDesktop.Session", "Start", nullptr)) return;
   if (!RunUntil([this] { return m_node != 0; })) m_error = "the screen cast's stream did not come";
+  // mutter makes the session's keyboard at its first key, which reaches
+  // no program: that key is a Shift, before any program runs.
+  PressKey("shift");
 }
 
 CRemoteDesktop::~CRemoteDesktop() {

@@ -207,12 +207,12 @@ TEST_F(WaylandProgramTest, RunsAsAWaylandClientWhoseTabsKeysMenuAndCaptionBarAns
   // pointer, the compositor's move taking over the press.
   const CPoint onCaption{left + 700, top + 20};
   std::vector<CPoint> path;
-  for (int step = 1; step <= 10; ++step) path.push_back(CPoint{onCaption.x - 12 * step, onCaption.y + 5 * step});
+  for (int step = 1; step <= 10; ++step) path.push_back(CPoint{onCaption.x + 12 * step, onCaption.y + 5 * step});
   m_desktop->Drag(onCaption, path);
   CRect moved;
   EXPECT_TRUE(RunUntil([&] {
     moved = MainWindowOn(*Screenshot("moved"));
-    return moved.width > 0 && moved.x < window.x - 60 && moved.y > window.y + 20;
+    return moved.x == window.x + 120 && moved.y == window.y + 50;
   })) << "from " << window << " to " << moved;
   // The press went to the compositor's move, not to a tab or a button: the
   // game is still shown and the window is as large as before.
@@ -231,10 +231,9 @@ TEST_F(WaylandProgramTest, TheDesktopsShortcutHidesAndShowsTheProgramAndASecondS
   const CRect window = WaitForWindow(kPortal);
   ASSERT_GT(window.width, 0) << program->Output();
 
-  // The boss key is the desktop's, with the program's description and
-  // ALT+Q in the portal's notation as the keys it prefers.
+  // The boss key is the desktop's, with ALT+Q in the portal's notation as
+  // the keys it prefers.
   ASSERT_TRUE(RunUntil([&] { return portal.Bound().size() == 1; })) << program->Output();
-  EXPECT_EQ(portal.Bound()[0].description, "隐藏游戏");
   EXPECT_EQ(portal.Bound()[0].preferredTrigger, "ALT+q");
   const std::string id = portal.Bound()[0].id;
 

@@ -1,4 +1,4 @@
-// The boss key's global shortcut on the test session's bus and X display:
+// The hot key on the test session's bus and X display:
 // bound through a global shortcuts portal of the test's own where one is
 // on the bus, grabbed from the X server where none is or the desktop does
 // not bind it, and never both at once.
@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "GlobalShortcut.h"
 #include "GlobalShortcutsPortal.h"
+#include "HotKey.h"
 #include "MainLoop.h"
 
 namespace {
@@ -22,10 +22,10 @@ std::string SessionBus() {
   return bus ? bus : "";
 }
 
-class GlobalShortcutTest : public testing::Test {
+class HotKeyTest : public testing::Test {
  protected:
-  std::unique_ptr<CGlobalShortcut> NewShortcut() {
-    return std::make_unique<CGlobalShortcut>("<Alt>q", "隐藏游戏", [this] { ++m_presses; });
+  std::unique_ptr<CHotKey> NewShortcut() {
+    return std::make_unique<CHotKey>("<Alt>q", "隐藏游戏", [this] { ++m_presses; });
   }
 
   std::unique_ptr<CGlobalShortcutsPortal> StartPortal(EAnswer answer) {
@@ -45,27 +45,27 @@ class GlobalShortcutTest : public testing::Test {
   int m_presses = 0;
 };
 
-TEST_F(GlobalShortcutTest, WithoutAPortalTheKeyIsGrabbedFromTheXServer) {
+TEST_F(HotKeyTest, WithoutAPortalTheKeyIsGrabbedFromTheXServer) {
   auto shortcut = NewShortcut();
-  EXPECT_TRUE(shortcut->Bound());
+  EXPECT_TRUE(shortcut->Registered());
   EXPECT_TRUE(PressAltQOnX11());
   EXPECT_TRUE(PressAltQOnX11());
   EXPECT_EQ(m_presses, 2);
 }
 
-TEST_F(GlobalShortcutTest, WhereThePortalBindsItTheDesktopsKeyFiresAndTheGrabGoes) {
+TEST_F(HotKeyTest, WhereThePortalBindsItTheDesktopsKeyFiresAndTheGrabGoes) {
   auto portal = StartPortal(EAnswer::Bind);
   auto shortcut = NewShortcut();
   ASSERT_TRUE(RunUntil([&] { return portal->Bound().size() == 1; })) << "nothing was bound";
   // The desktop's answer reaches the shortcut after the request.
   RunFor(300);
-  EXPECT_EQ(portal->Bound()[0].id, "boss-key");
+  EXPECT_EQ(portal->Bound()[0].id, "hot-key");
   EXPECT_EQ(portal->Bound()[0].description, "隐藏游戏");
   // The portal's notation for ALT+Q.
   EXPECT_EQ(portal->Bound()[0].preferredTrigger, "ALT+q");
-  EXPECT_TRUE(shortcut->Bound());
+  EXPECT_TRUE(shortcut->Registered());
 
-  portal->Activate("boss-key");
+  portal->Activate("hot-key");
   EXPECT_TRUE(RunUntil([&] { return m_presses == 1; }));
   portal->Activate("another-programs-key");
   RunFor(300);
@@ -79,7 +79,7 @@ TEST_F(GlobalShortcutTest, WhereThePortalBindsItTheDesktopsKeyFiresAndTheGrabGoe
   EXPECT_TRUE(RunUntil([&] { return portal->OpenSessions() == 0; })) << "the session stayed open";
 }
 
-TEST_F(GlobalShortcutTest, WhenTheDesktopClosesTheSessionTheKeyIsGrabbedAgain) {
+TEST_F(HotKeyTest, WhenTheDesktopClosesTheSessionTheKeyIsGrabbedAgain) {
   auto portal = StartPortal(EAnswer::Bind);
   auto shortcut = NewShortcut();
   ASSERT_TRUE(RunUntil([&] { return portal->Bound().size() == 1; }));
@@ -89,10 +89,10 @@ TEST_F(GlobalShortcutTest, WhenTheDesktopClosesTheSessionTheKeyIsGrabbedAgain) {
   portal->CloseSessions();
   RunFor(300);
   EXPECT_TRUE(PressAltQOnX11()) << "the key was not grabbed again";
-  EXPECT_TRUE(shortcut->Bound());
+  EXPECT_TRUE(shortcut->Registered());
   // A press the closed session would have sent goes nowhere.
   const int before = m_presses;
-  portal->Activate("boss-key");
+  portal->Activate("hot-key");
   RunFor(300);
   EXPECT_EQ(m_presses, before);
 }
@@ -103,7 +103,7 @@ struct CUnboundCase {
   friend void PrintTo(const CUnboundCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class UnboundByThePortalTest : public GlobalShortcutTest, public testing::WithParamInterface<CUnboundCase> {};
+class UnboundByThePortalTest : public HotKeyTest, public testing::WithParamInterface<CUnboundCase> {};
 
 // A desktop that leaves the shortcut without keys, or a user who cancels,
 // leaves the X key grab in place.
@@ -112,7 +112,7 @@ TEST_P(UnboundByThePortalTest, TheXKeyGrabStays) {
   auto shortcut = NewShortcut();
   ASSERT_TRUE(RunUntil([&] { return portal->Bound().size() == 1; }));
   RunFor(300);
-  EXPECT_TRUE(shortcut->Bound());
+  EXPECT_TRUE(shortcut->Registered());
   EXPECT_TRUE(PressAltQOnX11());
   EXPECT_TRUE(PressAltQOnX11());
 }
