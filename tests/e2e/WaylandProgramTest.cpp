@@ -18,6 +18,7 @@
 #include "PixelSurface.h"
 #include "RemoteDesktop.h"
 #include "RunningProgram.h"
+#include "StatusNotifierWatcher.h"
 #include "TempDir.h"
 #include "TestServer.h"
 
@@ -222,14 +223,19 @@ TEST_F(WaylandProgramTest, RunsAsAWaylandClientWhoseTabsKeysMenuAndCaptionBarAns
   EXPECT_EQ(EndsWithStatus(*program), 0) << program->Output();
 }
 
+// A desktop with global shortcuts and a status notifier host, as KDE
+// Plasma's Wayland session is.
 TEST_F(WaylandProgramTest, TheDesktopsShortcutHidesAndShowsTheProgramAndASecondStartShowsItToo) {
   const char* bus = g_getenv("DBUS_SESSION_BUS_ADDRESS");
   CGlobalShortcutsPortal portal(bus ? bus : "");
-  ASSERT_TRUE(RunUntil([&] { return portal.Owned(); }));
+  CStatusNotifierWatcher watcher(bus ? bus : "");
+  ASSERT_TRUE(RunUntil([&] { return portal.Owned() && watcher.Owned(); }));
   m_server.AddPage("/portal", "<title>Portal</title><body style='background:#f0f0f0'>");
   auto program = Start();
   const CRect window = WaitForWindow(kPortal);
   ASSERT_GT(window.width, 0) << program->Output();
+  // The tray icon is the host's item: Wayland has no XEmbed tray.
+  EXPECT_TRUE(RunUntil([&] { return watcher.Items().size() == 1; })) << "the tray icon did not register";
 
   // The boss key is the desktop's, with ALT+Q in the portal's notation as
   // the keys it prefers.
