@@ -136,7 +136,7 @@ class WaylandProgramTest : public testing::Test {
   int m_shots = 0;
 };
 
-TEST_F(WaylandProgramTest, RunsAsAWaylandClientWhoseTabsKeysMenuAndCaptionBarAnswerAHand) {
+TEST_F(WaylandProgramTest, RunsAsAWaylandClientWhoseTabsKeysMenuCaptionBarAndFrameAnswerAHand) {
   ServePortalWithAGame();
   auto program = Start();
   ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-ready") == 1; }, 30000)) << program->Output();
@@ -219,6 +219,17 @@ TEST_F(WaylandProgramTest, RunsAsAWaylandClientWhoseTabsKeysMenuAndCaptionBarAns
   // game is still shown and the window is as large as before.
   EXPECT_EQ(moved.width, 1028);
   EXPECT_TRUE(pageShows(kGame));
+
+  // A drag on the right border makes the window wider by as much.
+  const CPoint border{moved.x + moved.width - 1, moved.y + 300};
+  path.clear();
+  for (int step = 1; step <= 10; ++step) path.push_back(CPoint{border.x + 5 * step, border.y});
+  m_desktop->Drag(border, path);
+  CRect resized;
+  EXPECT_TRUE(RunUntil([&] {
+    resized = MainWindowOn(*Screenshot("resized"));
+    return resized.x == moved.x && resized.y == moved.y && resized.width == 1028 + 50;
+  })) << "from " << moved << " to " << resized;
 
   EXPECT_EQ(EndsWithStatus(*program), 0) << program->Output();
 }
