@@ -92,11 +92,13 @@ void Insist(GtkWindow* window, const CRect& rect) {
   *insisting = Insisting{rect, g_get_monotonic_time() + kInsistMicroseconds, 0};
 }
 
+// A Wayland compositor places windows itself and never tells a client
+// where they are; only on X11 does the program place its window.
+bool OnX11(GtkWindow* window) { return DisplayServer::IsX11(gtk_widget_get_display(GTK_WIDGET(window))); }
+
 }  // namespace
 
 namespace WindowPlacement {
-
-bool OnX11(GtkWindow* window) { return DisplayServer::IsX11(gtk_widget_get_display(GTK_WIDGET(window))); }
 
 void SetSizeLimits(GtkWindow* window, CPoint minimum, CPoint maximum) {
   auto* limits = new SizeLimits{minimum, maximum};
@@ -118,7 +120,6 @@ void Set(GtkWindow* window, const CRect& rect) {
   // GTK asks for its own idea of the size again whenever the hints change;
   // it must be this size.
   gtk_window_resize(window, rect.width, rect.height);
-  // A Wayland compositor places windows itself and hears of no position.
   if (!OnX11(window)) return;
   GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
   GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
