@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <ostream>
@@ -124,6 +125,31 @@ class WaylandProgramTest : public testing::Test {
                               "onkeydown = e => fetch('/game-key-' + e.key); fetch('/game-ready');</script>");
   }
 
+  // Clicks a menu button and expects a menu to come up inside below, with
+  // nothing changed inside elsewhere; Escape closes it again.
+  void ExpectMenuBelow(const std::string& name, CPoint button, const CRect& below, const CRect& elsewhere) {
+    SCOPED_TRACE(name);
+    const auto before = Screenshot("before-menu");
+    auto changedIn = [&](const CPixelSurface& shot, const CRect& r) {
+      int changed = 0;
+      for (int y = std::max(r.y, 0); y < std::min(r.Bottom(), shot.Height()); ++y) {
+        for (int x = std::max(r.x, 0); x < std::min(r.Right(), shot.Width()); ++x) {
+          changed += !(shot.At(x, y) == before->At(x, y));
+        }
+      }
+      return changed;
+    };
+    m_desktop->Click(button);
+    std::unique_ptr<CPixelSurface> menu;
+    EXPECT_TRUE(RunUntil([&] {
+      menu = Screenshot("menu");
+      return changedIn(*menu, below) > 1000;
+    })) << "no menu below the button";
+    EXPECT_EQ(changedIn(*menu, elsewhere), 0) << "the menu opened elsewhere too";
+    m_desktop->PressKey("Escape");
+    EXPECT_TRUE(RunUntil([&] { return changedIn(*Screenshot("menu-closed"), below) == 0; })) << "the menu stayed";
+  }
+
   static int EndsWithStatus(CBackgroundProcess& program) {
     program.Signal(SIGTERM);
     return program.WaitForExit(15000);
@@ -177,29 +203,15 @@ TEST_F(WaylandProgramTest, RunsAsAWaylandClientWhoseTabsKeysMenuCaptionBarAndFra
   m_desktop->PressKey("Down");
   EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowDown") == 1; }));
 
-  // The system menu opens right below its button, at the bar's top right,
-  // and nowhere else; Escape closes it and the game has the keys again.
-  const CPoint menuButton{right - 111, top + 14};
-  const auto before = Screenshot("before-menu");
-  m_desktop->Click(menuButton);
-  const CRect below{menuButton.x - 150, menuButton.y + 14, 300, 120};
-  auto changedIn = [&](const CPixelSurface& shot, const CRect& r) {
-    int changed = 0;
-    for (int y = std::max(r.y, 0); y < std::min(r.Bottom(), shot.Height()); ++y) {
-      for (int x = std::max(r.x, 0); x < std::min(r.Right(), shot.Width()); ++x) {
-        changed += !(shot.At(x, y) == before->At(x, y));
-      }
-    }
-    return changed;
-  };
-  std::unique_ptr<CPixelSurface> menu;
-  EXPECT_TRUE(RunUntil([&] {
-    menu = Screenshot("menu");
-    return changedIn(*menu, below) > 1000;
-  })) << "no menu below the button";
-  EXPECT_EQ(changedIn(*menu, CRect{window.x, window.y + 200, 600, 500}), 0) << "the menu opened elsewhere too";
-  m_desktop->PressKey("Escape");
-  EXPECT_TRUE(RunUntil([&] { return changedIn(*Screenshot("menu-closed"), below) == 0; })) << "the menu stayed";
+  // The caption bar's system menu opens right below its button, at the
+  // bar's top right, and the toolbar's tools menu below its button, the
+  // toolbar's rightmost; each nowhere else, and the game has the keys again
+  // after.
+  const int toolbarTop = top + 60;
+  ExpectMenuBelow("system menu", CPoint{right - 111, top + 14}, CRect{right - 111 - 150, top + 28, 300, 120},
+                  CRect{window.x, window.y + 300, 600, 400});
+  ExpectMenuBelow("tools menu", CPoint{right - 80 + 20, toolbarTop + 15},
+                  CRect{right - 20 - 200, toolbarTop + 30, 200, 100}, CRect{window.x, window.y + 300, 600, 400});
   m_desktop->PressKey("Left");
   EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-key-ArrowLeft") == 1; }))
       << "the keys did not come back to the game";

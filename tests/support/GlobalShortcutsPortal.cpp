@@ -77,7 +77,9 @@ CGlobalShortcutsPortal::CGlobalShortcutsPortal(const std::string& busAddress, EA
 CGlobalShortcutsPortal::~CGlobalShortcutsPortal() {
   if (!m_connection) return;
   g_bus_unown_name(m_name);
-  for (const CSession& session : m_sessions) g_dbus_connection_unregister_object(m_connection.get(), session.registration);
+  for (const CSession& session : m_sessions) {
+    g_dbus_connection_unregister_object(m_connection.get(), session.registration);
+  }
   g_dbus_connection_unregister_object(m_connection.get(), m_registration);
   g_dbus_connection_flush_sync(m_connection.get(), nullptr, nullptr);
 }
