@@ -157,8 +157,9 @@ void CRemoteDesktop::PressKey(const std::string& keys) {
 }
 
 std::unique_ptr<CPixelSurface> CRemoteDesktop::Screenshot(const std::string& path) {
-  // One frame of the cast's stream, as a PNG file.
-  RunCommand({"gst-launch-1.0", "-q", "pipewiresrc", "path=" + std::to_string(m_node), "num-buffers=1", "!",
+  // One frame of the cast's stream, as a PNG file; a stream that gives
+  // none in time (its link not made yet) gives an empty picture.
+  RunCommand({"timeout", "10", "gst-launch-1.0", "-q", "pipewiresrc", "path=" + std::to_string(m_node), "num-buffers=1", "!",
               "videoconvert", "!", "pngenc", "!", "filesink", "location=" + path});
   return std::make_unique<CPixelSurface>(path.c_str());
 }
