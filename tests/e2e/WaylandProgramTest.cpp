@@ -109,7 +109,10 @@ class WaylandProgramTest : public testing::Test {
 
   // Waits until no main window shows.
   bool WaitForNoWindow() {
-    return RunUntil([&] { return MainWindowOn(*Screenshot("none")).width == 0; });
+    return RunUntil([&] {
+      const auto shot = Screenshot("none");
+      return shot->Width() > 0 && MainWindowOn(*shot).width == 0;
+    });
   }
 
   // A portal that opens one game when it first loads; both pages report
@@ -132,8 +135,10 @@ class WaylandProgramTest : public testing::Test {
     const auto before = Screenshot("before-menu");
     auto changedIn = [&](const CPixelSurface& shot, const CRect& r) {
       int changed = 0;
-      for (int y = std::max(r.y, 0); y < std::min(r.Bottom(), shot.Height()); ++y) {
-        for (int x = std::max(r.x, 0); x < std::min(r.Right(), shot.Width()); ++x) {
+      const int bottom = std::min({r.Bottom(), shot.Height(), before->Height()});
+      const int right = std::min({r.Right(), shot.Width(), before->Width()});
+      for (int y = std::max(r.y, 0); y < bottom; ++y) {
+        for (int x = std::max(r.x, 0); x < right; ++x) {
           changed += !(shot.At(x, y) == before->At(x, y));
         }
       }
@@ -147,7 +152,10 @@ class WaylandProgramTest : public testing::Test {
     })) << "no menu below the button";
     EXPECT_EQ(changedIn(*menu, elsewhere), 0) << "the menu opened elsewhere too";
     m_desktop->PressKey("Escape");
-    EXPECT_TRUE(RunUntil([&] { return changedIn(*Screenshot("menu-closed"), below) == 0; })) << "the menu stayed";
+    EXPECT_TRUE(RunUntil([&] {
+      const auto shot = Screenshot("menu-closed");
+      return shot->Width() > 0 && changedIn(*shot, below) == 0;
+    })) << "the menu stayed";
   }
 
   static int EndsWithStatus(CBackgroundProcess& program) {
@@ -186,7 +194,10 @@ TEST_F(WaylandProgramTest, RunsAsAWaylandClientWhoseTabsKeysMenuCaptionBarAndFra
   const CPoint homeTab{left + 160 + 75, top + 28 + 16}, gameTab{left + 315 + 75, top + 28 + 16};
   const CPoint pageMiddle{window.x + window.width / 2, window.y + window.height / 2};
   auto pageShows = [&](const CPixelSurface::Pixel& colour) {
-    return RunUntil([&] { return Screenshot("page")->At(pageMiddle.x, pageMiddle.y) == colour; });
+    return RunUntil([&] {
+      const auto shot = Screenshot("page");
+      return shot->Width() > pageMiddle.x && shot->At(pageMiddle.x, pageMiddle.y) == colour;
+    });
   };
 
   // The new game has the keys without a click.
