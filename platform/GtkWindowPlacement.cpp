@@ -1,5 +1,6 @@
 #include "GtkWindowPlacement.h"
 
+#include "DisplayServer.h"
 #include "Screen.h"
 #include "WindowPlacement.h"
 
@@ -58,8 +59,9 @@ void CGtkWindowPlacement::Hide() {
 
 void CGtkWindowPlacement::Show(const CRect& rect) {
   // Mapped again where it was: the window manager would place it anew.
+  // A Wayland compositor places it itself and hears of no position.
   const bool placed = rect.width > 0 && rect.height > 0;
-  if (placed) gtk_window_move(m_window, rect.x, rect.y);
+  if (placed && DisplayServer::IsX11()) gtk_window_move(m_window, rect.x, rect.y);
   gtk_widget_show(GTK_WIDGET(m_window));
   if (placed) WindowPlacement::Set(m_window, rect);
   GList* toplevels = gtk_window_list_toplevels();
