@@ -33,9 +33,10 @@ int main(int argc, char** argv) {
 
   // Message boxes are captioned with it.
   g_set_application_name(Resources::LoadString(Resources::kIdProductName).c_str());
-  // The window's placement, its undecorated frame, the tray and the hot key
-  // all need X11; under Wayland the program runs through XWayland.
-  g_setenv("GDK_BACKEND", "x11", TRUE);
+  // GDK chooses the display: a Wayland session gets a Wayland window, an
+  // X11 session an X11 one, and GDK_BACKEND=x11 still forces X11. What
+  // only X11 has (placement, the key grab, the XEmbed tray) is chosen at
+  // run time.
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "%s: cannot open the display\n", programName);
     return 1;

@@ -1,5 +1,6 @@
 #include "GtkWindowPlacement.h"
 
+#include "DisplayServer.h"
 #include "Screen.h"
 #include "WindowPlacement.h"
 
@@ -32,7 +33,7 @@ void CGtkWindowPlacement::Minimise() { gtk_window_iconify(m_window); }
 
 void CGtkWindowPlacement::Unminimise() { gtk_window_deiconify(m_window); }
 
-CRect CGtkWindowPlacement::WorkArea() const { return Screen::PrimaryWorkArea(); }
+CRect CGtkWindowPlacement::WorkArea() const { return Screen::WorkAreaOf(GTK_WIDGET(m_window)); }
 
 bool CGtkWindowPlacement::IsVisible() const { return gtk_widget_get_visible(GTK_WIDGET(m_window)); }
 
@@ -62,8 +63,9 @@ void CGtkWindowPlacement::SetFullScreen(bool fullScreen) {
 
 void CGtkWindowPlacement::Show(const CRect& rect) {
   // Mapped again where it was: the window manager would place it anew.
+  // A Wayland compositor places it itself and hears of no position.
   const bool placed = rect.width > 0 && rect.height > 0;
-  if (placed) gtk_window_move(m_window, rect.x, rect.y);
+  if (placed && DisplayServer::IsX11()) gtk_window_move(m_window, rect.x, rect.y);
   gtk_widget_show(GTK_WIDGET(m_window));
   if (placed) WindowPlacement::Set(m_window, rect);
   GList* toplevels = gtk_window_list_toplevels();

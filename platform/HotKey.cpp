@@ -1,22 +1,41 @@
 #include "HotKey.h"
 
-#include <keybinder.h>
+#include "DisplayServer.h"
+#include "PortalShortcut.h"
+#include "XKeyGrab.h"
+
+namespace {
+// The shortcut's name for the desktop, which keeps the user's choice of
+// keys under it: the program has one hot key.
+constexpr const char* kShortcutId = "hot-key";
+}  // namespace
 
 CHotKey::CHotKey(std::string keystring, std::function<void()> pressed)
+    : CHotKey(std::move(keystring), g_get_application_name() ? g_get_application_name() : "", std::move(pressed)) {}
+
+CHotKey::CHotKey(std::string keystring, std::string description, std::function<void()> pressed)
     : m_keystring(std::move(keystring)), m_pressed(std::move(pressed)) {
-  static const bool initialised = [] {
-    keybinder_init();
-    // Raw key codes and modifiers: with "cooked" accelerators a held Caps
-    // Lock or Num Lock keeps the key from ever matching.
-    keybinder_set_use_cooked_accelerators(FALSE);
-    return true;
-  }();
-  (void)initialised;
-  m_registered = keybinder_bind(m_keystring.c_str(), OnPressed, this);
+  // The grab holds at once on X11; the portal answers later, if at all.
+  GrabOnX11();
+  m_portal = std::make_unique<CPortalShortcut>(
+      kShortcutId, std::move(description), m_keystring, [this](bool bound) { OnPortalBound(bound); },
+      [this] { m_pressed(); });
 }
 
-CHotKey::~CHotKey() {
-  if (m_registered) keybinder_unbind(m_keystring.c_str(), OnPressed);
+CHotKey::~CHotKey() = default;
+
+bool CHotKey::Registered() const { return m_portalBound || (m_grab && m_grab->Registered()); }
+
+void CHotKey::OnPortalBound(bool bound) {
+  m_portalBound = bound;
+  if (bound) {
+    // One press must not toggle twice.
+    m_grab.reset();
+  } else if (!m_grab) {
+    GrabOnX11();
+  }
 }
 
-void CHotKey::OnPressed(const char*, void* self) { static_cast<CHotKey*>(self)->m_pressed(); }
+void CHotKey::GrabOnX11() {
+  if (DisplayServer::IsX11()) m_grab = std::make_unique<CXKeyGrab>(m_keystring, m_pressed);
+}

@@ -1,24 +1,43 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
-// A global hot key: it fires while any program has the focus. A key that
-// another program holds already simply never fires.
+class CPortalShortcut;
+class CXKeyGrab;
+
+// A key that fires while any program has the focus, for as long as the
+// object lives. Where the desktop offers global shortcuts through its
+// portal (Wayland sessions of KDE Plasma and of newer GNOME releases), the
+// shortcut is bound there, and the keys the user gives it in the desktop's
+// settings are the ones that count. Elsewhere on X11 the key is grabbed
+// from the X server, as long as no other program holds it. On Wayland
+// without the portal no key reaches the program.
 class CHotKey {
  public:
-  // keystring as GTK writes accelerators, "<Alt>q".
+  // keystring as GTK writes accelerators ("<Alt>q"), the key asked for;
+  // description is what the desktop's settings show for the shortcut (the
+  // application's name where none is given).
   CHotKey(std::string keystring, std::function<void()> pressed);
+  CHotKey(std::string keystring, std::string description, std::function<void()> pressed);
   ~CHotKey();
   CHotKey(const CHotKey&) = delete;
   CHotKey& operator=(const CHotKey&) = delete;
 
-  bool Registered() const { return m_registered; }
+  // Whether some key fires the shortcut now: the desktop bound it, or the
+  // X key grab holds. Until the desktop has answered, only the key grab
+  // counts.
+  bool Registered() const;
 
  private:
-  static void OnPressed(const char* keystring, void* self);
+  void OnPortalBound(bool bound);
+  void GrabOnX11();
 
-  std::string m_keystring;
-  std::function<void()> m_pressed;
-  bool m_registered = false;
+  const std::string m_keystring;
+  const std::function<void()> m_pressed;
+  bool m_portalBound = false;
+  // At most one of the two fires: the portal's binding replaces the grab.
+  std::unique_ptr<CPortalShortcut> m_portal;
+  std::unique_ptr<CXKeyGrab> m_grab;
 };

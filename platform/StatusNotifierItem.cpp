@@ -149,6 +149,7 @@ void CStatusNotifierItem::OnRegistered(GObject* connection, GAsyncResult* result
     g_warning("The status notifier watcher refused the tray icon %s: %s", self->m_busName.c_str(), error->message);
     return;
   }
+  self->m_registered = true;
   g_debug("The tray icon is registered as %s", self->m_busName.c_str());
 }
 

@@ -30,6 +30,8 @@ class CStatusNotifierItem {
 
   // The bus name the item registers under.
   const std::string& BusName() const { return m_busName; }
+  // Whether the watcher took the item, so its host shows the icon.
+  bool Registered() const { return m_registered; }
 
  private:
   static void OnNameRequested(GObject* connection, GAsyncResult* result, gpointer self);
@@ -50,4 +52,5 @@ class CStatusNotifierItem {
   std::function<void()> m_activated;
   CDBusMenu m_menu;
   guint m_registration = 0;
+  bool m_registered = false;
 };

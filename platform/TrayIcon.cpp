@@ -1,5 +1,6 @@
 #include "TrayIcon.h"
 
+#include "DisplayServer.h"
 #include "StatusNotifierItem.h"
 #include "XEmbedTrayIcon.h"
 
@@ -18,6 +19,8 @@ CTrayIcon::CTrayIcon(GdkPixbuf* icon, const std::string& tooltip, std::vector<CM
 
 CTrayIcon::~CTrayIcon() { g_bus_unwatch_name(m_watch); }
 
+bool CTrayIcon::Shown() const { return (m_item && m_item->Registered()) || Embedded(); }
+
 bool CTrayIcon::Embedded() const { return m_xembed && m_xembed->Embedded(); }
 
 std::string CTrayIcon::StatusNotifierName() const { return m_item ? m_item->BusName() : std::string(); }
@@ -34,9 +37,13 @@ void CTrayIcon::OnWatcherAppeared(GDBusConnection* connection, const char*, cons
 
 void CTrayIcon::OnWatcherVanished(GDBusConnection*, const char*, gpointer data) {
   auto* self = static_cast<CTrayIcon*>(data);
-  if (self->m_xembed) return;
-  g_debug("No status notifier watcher on the bus: the tray icon goes into an XEmbed tray");
   self->m_item.reset();
+  if (self->m_xembed) return;
+  if (!DisplayServer::IsX11()) {
+    g_debug("No status notifier watcher on the bus and no XEmbed tray off X11: no host shows the tray icon");
+    return;
+  }
+  g_debug("No status notifier watcher on the bus: the tray icon goes into an XEmbed tray");
   self->m_xembed = std::make_unique<CXEmbedTrayIcon>(self->m_icon.get(), self->m_tooltip, self->m_entries,
                                                      self->m_doubleClicked, self->m_menuChosen);
 }

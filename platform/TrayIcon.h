@@ -16,7 +16,9 @@ class CXEmbedTrayIcon;
 // An icon in the notification area for as long as the object lives: a
 // status notifier item while a status notifier watcher is on the session
 // bus (KDE Plasma, GNOME with its AppIndicator extension), an icon in an
-// XEmbed tray otherwise; it moves when a watcher comes or goes. The
+// XEmbed tray otherwise on X11; it moves when a watcher comes or goes.
+// Wayland has no XEmbed: there the icon is shown only through a watcher.
+// The
 // XEmbed icon answers a left double-click and offers a plain right-click
 // menu; the status notifier host's activation (a left click) stands for
 // the double-click, and the host shows the same menu.
@@ -30,6 +32,10 @@ class CTrayIcon {
   CTrayIcon(const CTrayIcon&) = delete;
   CTrayIcon& operator=(const CTrayIcon&) = delete;
 
+  // Whether some host shows the icon: a status notifier watcher took the
+  // item, or an XEmbed tray embedded the icon. It is false until the bus
+  // or the tray has answered.
+  bool Shown() const;
   // Whether an XEmbed tray shows the icon.
   bool Embedded() const;
   // The bus name of the status notifier item; empty while there is none.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "DisplayServer.h"
+
 namespace {
 
 // _NET_MOVERESIZE_WINDOW flags: north-west gravity, all four values given,
@@ -90,6 +92,10 @@ void Insist(GtkWindow* window, const CRect& rect) {
   *insisting = Insisting{rect, g_get_monotonic_time() + kInsistMicroseconds, 0};
 }
 
+// A Wayland compositor places windows itself and never tells a client
+// where they are; only on X11 does the program place its window.
+bool OnX11(GtkWindow* window) { return DisplayServer::IsX11(gtk_widget_get_display(GTK_WIDGET(window))); }
+
 }  // namespace
 
 namespace WindowPlacement {
@@ -102,7 +108,7 @@ void SetSizeLimits(GtkWindow* window, CPoint minimum, CPoint maximum) {
 
 CRect Get(GtkWindow* window) {
   CRect r;
-  gtk_window_get_position(window, &r.x, &r.y);
+  if (OnX11(window)) gtk_window_get_position(window, &r.x, &r.y);
   gtk_window_get_size(window, &r.width, &r.height);
   return r;
 }
@@ -111,15 +117,15 @@ void Set(GtkWindow* window, const CRect& rect) {
   if (auto* limits = static_cast<SizeLimits*>(g_object_get_data(G_OBJECT(window), kLimitsKey))) {
     ApplyHints(window, *limits, CPoint{rect.width, rect.height});
   }
-  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
-  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
-  const bool viaWindowManager = gdkWindow && GDK_IS_X11_WINDOW(gdkWindow) &&
-                                gtk_widget_get_mapped(GTK_WIDGET(window)) &&
-                                gdk_x11_screen_supports_net_wm_hint(
-                                    screen, gdk_atom_intern_static_string("_NET_MOVERESIZE_WINDOW"));
   // GTK asks for its own idea of the size again whenever the hints change;
   // it must be this size.
   gtk_window_resize(window, rect.width, rect.height);
+  if (!OnX11(window)) return;
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+  const bool viaWindowManager = gdkWindow && gtk_widget_get_mapped(GTK_WIDGET(window)) &&
+                                gdk_x11_screen_supports_net_wm_hint(
+                                    screen, gdk_atom_intern_static_string("_NET_MOVERESIZE_WINDOW"));
   if (!viaWindowManager) {
     gtk_window_move(window, rect.x, rect.y);
     return;

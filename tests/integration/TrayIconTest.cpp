@@ -225,6 +225,7 @@ TEST_F(TrayIconTest, TheIconMovesWhenAWatcherComesAndGoes) {
   auto icon = NewIcon(picture.get());
   // No watcher: the icon goes into the session's XEmbed tray.
   ASSERT_TRUE(RunUntil([&] { return icon->Embedded(); })) << "no icon in the XEmbed tray";
+  EXPECT_TRUE(icon->Shown());
   EXPECT_EQ(icon->StatusNotifierName(), "");
 
   for (int round = 1; round <= 2; ++round) {
@@ -233,12 +234,15 @@ TEST_F(TrayIconTest, TheIconMovesWhenAWatcherComesAndGoes) {
     ASSERT_TRUE(RunUntil([&] { return watcher->Items().size() == 1; })) << "the item did not register";
     EXPECT_EQ(watcher->Items()[0], icon->StatusNotifierName());
     EXPECT_FALSE(icon->Embedded());
+    // Shown once the watcher's answer is in.
+    EXPECT_TRUE(RunUntil([&] { return icon->Shown(); })) << "the registered item does not count as shown";
     // The moved icon still reports to its owner.
     watcher->Call(watcher->Items()[0], "/StatusNotifierItem", kItemInterface, "Activate", g_variant_new("(ii)", 0, 0));
     EXPECT_EQ(m_activations, round);
 
     watcher.reset();
     ASSERT_TRUE(RunUntil([&] { return icon->Embedded(); })) << "the icon did not go back to the XEmbed tray";
+    EXPECT_TRUE(icon->Shown());
     EXPECT_EQ(icon->StatusNotifierName(), "");
   }
 
