@@ -7,6 +7,7 @@
 #include "ChildArea.h"
 #include "DefaultBrowser.h"
 #include "DialogTemplates.h"
+#include "DisplayServer.h"
 #include "MainWindowLayout.h"
 #include "MessageBox.h"
 #include "PrivateIni.h"
@@ -65,7 +66,7 @@ CWebBrowserDlg::CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CSt
                    return true;
                  }}),
       m_captionBar(m_options.officialSite, *this, m_tabs),
-      m_bottomBar(m_options.officialSite, [this] { m_windowState.Hide(); }) {}
+      m_bottomBar(m_options.officialSite, [this] { HideOrMinimise(); }) {}
 
 CWebBrowserDlg::~CWebBrowserDlg() { EndDialog(); }
 
@@ -114,7 +115,9 @@ bool CWebBrowserDlg::OnInitDialog() {
       std::vector<CTrayIcon::CMenuEntry>{{kTrayClose, "关闭"}, {kTrayRestore, "恢复"}, {kTrayMaximise, "最大化"}},
       [this] { OnTrayDoubleClick(); }, [this](int id) { OnTrayCommand(id); });
   gtk_window_set_title(window, productName.c_str());
-  m_hotKey = std::make_unique<CHotKey>("<Alt>q", [this] { m_windowState.ToggleHidden(); });
+  m_hotKey = std::make_unique<CHotKey>("<Alt>q", "隐藏游戏", [this] {
+    m_windowState.IsHidden() ? m_windowState.Show() : HideOrMinimise();
+  });
   ChildArea::SetSizeHandler(m_client, [this](int, int) { LayoutChildren(); });
   gtk_widget_show(GTK_WIDGET(window));
   m_tabs.FocusCurrent();
@@ -191,6 +194,17 @@ gboolean CWebBrowserDlg::OnWindowStateEvent(GtkWidget*, GdkEventWindowState* eve
   return FALSE;
 }
 
+// A hidden window needs a way back: a tray icon that a host shows, or the
+// boss key. Where the program knows of neither (a desktop without a tray
+// and without global shortcuts), it minimises instead, so the window stays
+// in the dock or the task switcher.
+void CWebBrowserDlg::HideOrMinimise() {
+  const bool wayBack = (m_trayIcon && m_trayIcon->Shown()) || (m_hotKey && m_hotKey->Registered());
+  if (wayBack) return m_windowState.Hide();
+  g_message("No tray and no global shortcut to bring a hidden window back: minimising instead");
+  m_windowState.Minimise();
+}
+
 // A click of the tray's icon brings a hidden window back where it was, as
 // every tray program's does; a shown one leaves full screen and comes back
 // from minimised.
@@ -224,6 +238,13 @@ void CWebBrowserDlg::OnTrayCommand(int id) {
 void CWebBrowserDlg::Present() {
   if (m_bEnded) return;
   m_windowState.Show();
+  // On Wayland a program may not raise or restore its own window without
+  // a token from the desktop, which a second start does not bring: the
+  // window is mapped anew instead, and every compositor shows that.
+  if (!DisplayServer::IsX11() && !gtk_window_is_active(GetWindow())) {
+    gtk_widget_hide(m_window.get());
+    gtk_widget_show(m_window.get());
+  }
   gtk_window_present(GetWindow());
 }
 

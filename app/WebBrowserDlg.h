@@ -89,6 +89,8 @@ class CWebBrowserDlg : public ICaptionBarDelegate, public IToolbarDelegate {
  private:
   // The window's state changed: the views show it.
   void OnWindowStateChanged();
+  // The bottom bar's "隐藏游戏(ALT+Q)" and the boss key.
+  void HideOrMinimise();
   // Whether the caption bar and the bottom bar are shown.
   bool BarsShown() const;
   void LeaveDesktopFullScreen();

@@ -6,8 +6,10 @@
 
 namespace {
 
-// Whether window is one of owner's dialogs (or theirs).
+// Whether window is one of owner's dialogs (or theirs): modal windows
+// transient for it. Tooltips are GTK's own.
 bool IsOwnedBy(GtkWindow* window, GtkWindow* owner) {
+  if (!gtk_window_get_modal(window)) return false;
   for (GtkWindow* up = gtk_window_get_transient_for(window); up; up = gtk_window_get_transient_for(up)) {
     if (up == owner) return true;
   }
@@ -19,6 +21,12 @@ bool IsOwnedBy(GtkWindow* window, GtkWindow* owner) {
 CRect CGtkWindowPlacement::GetRect() const { return WindowPlacement::Get(m_window); }
 
 void CGtkWindowPlacement::SetRect(const CRect& rect) {
+  // A Wayland compositor places windows itself: the work area is the
+  // window maximised, and any other rectangle only its size.
+  if (!DisplayServer::IsX11()) {
+    if (rect == WorkArea()) return gtk_window_maximize(m_window);
+    gtk_window_unmaximize(m_window);
+  }
   WindowPlacement::Set(m_window, rect);
   // On top of the others; a hidden window stays hidden.
   if (GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(m_window))) gdk_window_raise(gdkWindow);

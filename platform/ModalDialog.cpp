@@ -80,9 +80,9 @@ void CModalDialog::DestroyAllOver(GtkWindow* owner) {
   std::vector<CGObjectRef<GtkWidget>> doomed;
   GList* toplevels = gtk_window_list_toplevels();
   for (GList* item = toplevels; item; item = item->next) {
-    // Popup menus belong to the bars that built them; they only close.
-    GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
-    if (child && GTK_IS_MENU(child)) continue;
+    // Only the program's own modal windows: menus belong to the bars that
+    // built them, tooltips to GTK.
+    if (!g_object_get_data(G_OBJECT(item->data), kStateKey)) continue;
     for (GtkWindow* up = gtk_window_get_transient_for(GTK_WINDOW(item->data)); up; up = gtk_window_get_transient_for(up)) {
       if (up != owner) continue;
       doomed.push_back(CGObjectRef<GtkWidget>::Retain(GTK_WIDGET(item->data)));

@@ -44,8 +44,8 @@ class CModalDialog {
   // owner, or until replaced.
   static void SetOpeningHandler(GtkWindow* owner, std::function<void()> opening);
 
-  // Takes down every window of the program that is transient for owner
-  // (and theirs), as if each was closed unanswered: the program ends.
+  // Takes down every modal window that is transient for owner (and
+  // theirs), as if each was closed unanswered: the program ends.
   static void DestroyAllOver(GtkWindow* owner);
 
  private:

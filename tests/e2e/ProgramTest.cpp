@@ -1006,6 +1006,93 @@ TEST_F(CaptionBarProgramTest, TheCloseButtonEndsTheProgram) {
   EXPECT_EQ(m_program->WaitForExit(15000), 0) << m_program->Output();
 }
 
+// A game that uses what games use: its own full screen, keys, and a save
+// when it is left (a beacon to its server and a value in its storage).
+class PlayedGameProgramTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    XdoTool({"mousemove", "700", "400"});
+    m_server.AddPage("/portal", "<title>Portal</title><body style='background:#f0f0f0'><script>"
+                                "if (!sessionStorage.opened) {"
+                                "  sessionStorage.opened = 1;"
+                                "  external.OnOpenNewGame(location.origin + '/game');"
+                                "}</script>");
+    m_server.AddPage("/game", "<title>Game</title><body style='margin:0;background:#202020'>"
+                              "<div id='stage' style='width:100vw;height:100vh;background:#202020'>"
+                              "<button style='position:fixed;left:100px;top:100px;width:200px;height:80px'"
+                              " onclick='stage.requestFullscreen()'>full</button></div><script>"
+                              "onresize = () => fetch('/game-width-' + innerWidth);"
+                              "addEventListener('unload', () => {"
+                              "  navigator.sendBeacon('/saved', 'score=42'); localStorage.save = 'score-42'; });"
+                              "fetch('/game-ready-' + (localStorage.save || 'none'));</script>");
+  }
+  std::unique_ptr<CBackgroundProcess> StartAndWaitForTheGame(const std::string& stored) {
+    auto program = StartOnTestPortal();
+    m_window = FindWindow(*program);
+    EXPECT_FALSE(m_window.empty()) << program->Output();
+    EXPECT_TRUE(WaitForGeometry(m_window, 169, 0, 1028, 744));
+    EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/game-ready-" + stored) == 1; }))
+        << "the game did not start with " << stored;
+    return program;
+  }
+  bool ScreenShows(CPoint at, const CPixelSurface::Pixel& colour) {
+    return RunUntil([&] { return Screenshot("screen")->At(at.x, at.y) == colour; }, 5000);
+  }
+
+  std::string m_window;
+};
+
+TEST_F(PlayedGameProgramTest, AGameTakesTheWholeScreenZoomsSwitchesAndSavesWhenItsTabIsClosed) {
+  auto program = StartAndWaitForTheGame("none");
+  const auto game = Opaque(0x20, 0x20, 0x20), portal = Opaque(0xf0, 0xf0, 0xf0);
+  // The game's own full-screen button, clicked by a hand: the whole screen,
+  // panel included, and no chrome at all.
+  Click(171 + 200, 62 + 30 + 140);
+  ASSERT_TRUE(WaitForGeometry(m_window, 0, 0, 1366, 768));
+  EXPECT_TRUE(RunUntil([&] {
+    const auto shot = Screenshot("full");
+    return shot->At(2, 2) == game && shot->At(1363, 2) == game && shot->At(2, 765) == game &&
+           shot->At(1363, 765) == game && shot->At(700, 35) == game;
+  })) << "the page does not fill the screen";
+  PressKey("Escape");
+  ASSERT_TRUE(WaitForGeometry(m_window, 169, 0, 1028, 744));
+  EXPECT_TRUE(ScreenShows(CPoint{169, 0}, Opaque(1, 74, 151))) << "the frame did not come back";
+
+  // Ctrl+plus: the page, 1024 pixels wide, is shown at 110 %: 930 of its
+  // own pixels wide.
+  PressKey("ctrl+plus");
+  EXPECT_TRUE(RunUntil([&] {
+    return m_server.RequestCount("/game-width-930") + m_server.RequestCount("/game-width-931") > 0;
+  })) << "the game was not zoomed to 110 %";
+  // Ctrl+Tab: the home tab, and back.
+  PressKey("ctrl+Tab");
+  EXPECT_TRUE(ScreenShows(CPoint{700, 400}, portal));
+  PressKey("ctrl+Tab");
+  EXPECT_TRUE(ScreenShows(CPoint{700, 400}, game));
+
+  // Ctrl+W, and Enter for the question's 是: the game saves as it goes.
+  PressKey("ctrl+w");
+  ASSERT_TRUE(WaitForMessageBox(*program)) << "no question";
+  PressKey("Return");
+  EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/saved") == 1; })) << "the game did not save";
+  EXPECT_TRUE(ScreenShows(CPoint{700, 400}, portal));
+  // The program goes on.
+  RunFor(2000);
+  ASSERT_TRUE(program->Running()) << program->Output();
+  EXPECT_EQ(CloseAndWait(*program, m_window), 0) << program->Output();
+}
+
+// Closing the program lets its games save too; what they stored is there
+// at the next start.
+TEST_F(PlayedGameProgramTest, ClosingTheProgramLetsTheGameSaveAndItsStorageOutlivesTheRestart) {
+  auto program = StartAndWaitForTheGame("none");
+  EXPECT_EQ(CloseAndWait(*program, m_window), 0) << program->Output();
+  EXPECT_EQ(m_server.RequestCount("/saved"), 1) << "the game did not save as the program ended";
+  auto again = StartAndWaitForTheGame("score-42");
+  EXPECT_EQ(CloseAndWait(*again, m_window), 0) << again->Output();
+}
+
 // A request to end (a desktop's logout, kill) ends the program the usual
 // way, also while a message box waits for its answer.
 TEST_F(ProgramTest, SigtermWhileTheLimitBoxIsUpEndsTheProgramWithStatusZero) {

@@ -30,10 +30,6 @@ const CPixelSurface::Pixel kFrame = Opaque(1, 74, 151);
 const CPixelSurface::Pixel kGame = Opaque(0x20, 0x20, 0x20);
 const CPixelSurface::Pixel kPortal = Opaque(0xf0, 0xf0, 0xf0);
 
-std::ostream& operator<<(std::ostream& os, const CRect& r) {
-  return os << r.x << "," << r.y << " " << r.width << "x" << r.height;
-}
-
 // The main window on a picture of the screen: the topmost row that runs
 // in the frame's colour for at least 500 pixels is its top border, and its
 // left border runs down from there. Empty when the window is not shown.
@@ -275,6 +271,7 @@ TEST_F(WaylandProgramTest, TheDesktopsShortcutHidesAndShowsTheProgramAndASecondS
   // the keys it prefers.
   ASSERT_TRUE(RunUntil([&] { return portal.Bound().size() == 1; })) << program->Output();
   EXPECT_EQ(portal.Bound()[0].preferredTrigger, "ALT+q");
+  EXPECT_EQ(portal.Bound()[0].description, "隐藏游戏");
   const std::string id = portal.Bound()[0].id;
 
   // The desktop's key hides the whole window and shows it again where it
@@ -293,6 +290,62 @@ TEST_F(WaylandProgramTest, TheDesktopsShortcutHidesAndShowsTheProgramAndASecondS
   EXPECT_GT(WaitForWindow(kPortal).width, 0) << "the second start did not show the window";
   EXPECT_EQ(m_server.RequestCount("/portal"), 1);
 
+  EXPECT_EQ(EndsWithStatus(*program), 0) << program->Output();
+}
+
+// With neither a tray host nor the desktop's shortcuts, a hidden window
+// would have no way back: the bottom bar's button minimises it instead,
+// and a second start brings it back.
+TEST_F(WaylandProgramTest, WithNoWayBackTheBottomBarMinimisesAndASecondStartBringsTheWindowBack) {
+  m_server.AddPage("/portal", "<title>Portal</title><body style='background:#f0f0f0'>");
+  auto program = Start();
+  const CRect window = WaitForWindow(kPortal);
+  ASSERT_GT(window.width, 0) << program->Output();
+  // "隐藏游戏(ALT+Q)", the bottom bar's rightmost button.
+  m_desktop->Click(CPoint{window.x + window.width - 2 - 16 - 50, window.y + window.height - 2 - 18});
+  EXPECT_TRUE(WaitForNoWindow()) << "the window did not go";
+  EXPECT_TRUE(RunUntil([&] { return program->Output().find("minimising instead") != std::string::npos; }))
+      << program->Output();
+  auto second = Start();
+  EXPECT_EQ(second->WaitForExit(15000), 0) << second->Output();
+  EXPECT_GT(WaitForWindow(kPortal).width, 0) << "the second start did not bring the window back";
+  EXPECT_EQ(EndsWithStatus(*program), 0) << program->Output();
+}
+
+// The caption bar's maximise button gives the window the whole work area
+// and its restore button takes it back; a game's own full screen takes the
+// whole screen, without the chrome, until Esc.
+TEST_F(WaylandProgramTest, TheWindowMaximisesRestoresAndAGameTakesTheWholeScreen) {
+  m_server.AddPage("/portal", "<title>Portal</title><script>external.OnOpenNewGame(location.origin + '/game');</script>");
+  m_server.AddPage("/game", "<title>Game</title><body style='margin:0;background:#202020'>"
+                            "<div id='stage' style='width:100vw;height:100vh;background:#202020'>"
+                            "<button style='position:fixed;left:40%;top:40%;width:20%;height:20%'"
+                            " onclick='stage.requestFullscreen()'>full</button></div>");
+  auto program = Start();
+  const CRect window = WaitForWindow(kGame);
+  ASSERT_GT(window.width, 0) << program->Output();
+  const int right = window.x + window.width - 2, top = window.y + 2;
+
+  m_desktop->Click(CPoint{right - 46, top + 8});
+  EXPECT_TRUE(RunUntil([&] { return MainWindowOn(*Screenshot("maximised")) == CRect{0, 0, 1366, 768}; }))
+      << MainWindowOn(*Screenshot("maximised"));
+  m_desktop->Click(CPoint{1366 - 2 - 46, 2 + 8});
+  EXPECT_TRUE(RunUntil([&] { return MainWindowOn(*Screenshot("restored")).width == window.width; }))
+      << MainWindowOn(*Screenshot("restored"));
+
+  // The game's button, in the middle of its page.
+  const CRect now = MainWindowOn(*Screenshot("before-full"));
+  m_desktop->Click(CPoint{now.x + now.width / 2, now.y + 60 + 30 + (now.height - 126) / 2});
+  EXPECT_TRUE(RunUntil([&] {
+    const auto shot = Screenshot("full");
+    // No frame, no caption bar, no toolbar: the game's colour at every
+    // corner of the screen.
+    return shot->Width() == 1366 && shot->At(5, 5) == kGame && shot->At(1360, 5) == kGame &&
+           shot->At(5, 762) == kGame && shot->At(1360, 762) == kGame;
+  })) << "the game did not take the whole screen";
+  m_desktop->PressKey("Escape");
+  EXPECT_TRUE(RunUntil([&] { return MainWindowOn(*Screenshot("left")).width == window.width; }))
+      << "the window did not come back";
   EXPECT_EQ(EndsWithStatus(*program), 0) << program->Output();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -174,5 +175,45 @@ TEST_F(GameTabsTest, TabsThatGoWithAQuestionUpTakeTheQuestionWithThem) {
   for (GList* l = toplevels; l; l = l->next) EXPECT_FALSE(GTK_IS_MESSAGE_DIALOG(l->data));
   g_list_free(toplevels);
 }
+
+struct LeaveCase {
+  const char* name;
+  const char* script;       // The game's handlers.
+  bool saves;               // Whether its unload handler gets to save.
+  friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GameTabsLeaveTest : public GameTabsTest, public testing::WithParamInterface<LeaveCase> {};
+
+// A closed game is let go as a browser lets a page go: its handlers run and
+// may save; a prompt it asks for is answered "leave" without a second
+// question (the program's own stood for it); one that never lets go is
+// closed after the bound all the same.
+TEST_P(GameTabsLeaveTest, AClosedGameRunsItsHandlersAndGoesWithinTheBound) {
+  m_server.AddPage("/leaving", std::string("<title>Leaving</title><script>") + GetParam().script + "</script>");
+  m_tabs->OpenGame(m_server.Url("/leaving"));
+  ASSERT_TRUE(RunUntil([&] { return Text(1) == "Leaving"; }));
+  CMessageBoxAnswerer answerer({GTK_RESPONSE_OK});
+  m_tabs->CloseGame(m_server.Url("/leaving"));
+  EXPECT_EQ(m_tabs->Model().Count(), 1) << "the tab goes at once";
+  EXPECT_EQ(Shown(), std::vector<int>{0});
+  EXPECT_TRUE(RunUntil([&] { return m_tabs->Closing() == 0; }, 5000)) << "the page did not go";
+  if (GetParam().saves) {
+    EXPECT_TRUE(RunUntil([&] { return m_server.RequestCount("/saved") == 1; })) << "the game did not save";
+  }
+  EXPECT_TRUE(answerer.Boxes().empty()) << "a second question";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, GameTabsLeaveTest,
+    testing::Values(
+        LeaveCase{"SavesOnUnload", "addEventListener('unload', () => navigator.sendBeacon('/saved', 'x'));", true},
+        LeaveCase{"SavesOnPageHide", "addEventListener('pagehide', () => navigator.sendBeacon('/saved', 'x'));", true},
+        LeaveCase{"AsksBeforeLeaving",
+                  "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = 'sure?'; });"
+                  "addEventListener('unload', () => navigator.sendBeacon('/saved', 'x'));",
+                  true},
+        LeaveCase{"NeverLetsGo", "addEventListener('beforeunload', () => { for (;;) {} });", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
