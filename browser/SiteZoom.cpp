@@ -35,7 +35,7 @@ std::string CSiteZoom::SiteOf(const std::string& uri) {
 }
 
 int CSiteZoom::LevelFor(const std::string& site) {
-  if (site.empty()) return kDefault;
+  if (site.empty() || !m_profile.Exists()) return kDefault;
   const int level = m_profile.GetInt(kSection, site, kDefault);
   return std::clamp(level, kLevels[0], kLevels[std::size(kLevels) - 1]);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtk/gtk.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +15,9 @@ class CXKeyGrab;
 // shortcut is bound there, and the keys the user gives it in the desktop's
 // settings are the ones that count. Elsewhere on X11 the key is grabbed
 // from the X server, as long as no other program holds it. On Wayland
-// without the portal no key reaches the program.
+// without the portal no key reaches the program. A popup menu of the
+// program's holds the keyboard, so no grab fires while one is up: the
+// menu passes the key on, closing as it does.
 class CHotKey {
  public:
   // keystring as GTK writes accelerators ("<Alt>q"), the key asked for;
@@ -31,6 +35,11 @@ class CHotKey {
   bool Registered() const;
 
  private:
+  static gboolean OnAnyKeyPress(GSignalInvocationHint*, guint count, const GValue* params, gpointer);
+  // The key pressed in a menu: true when it is this one, which then fires
+  // once the menu has closed.
+  bool PassOnFromMenu(GtkWidget* menu, const GdkEventKey* event);
+
   void OnPortalBound(bool bound);
   void GrabOnX11();
 
@@ -40,4 +49,8 @@ class CHotKey {
   // At most one of the two fires: the portal's binding replaces the grab.
   std::unique_ptr<CPortalShortcut> m_portal;
   std::unique_ptr<CXKeyGrab> m_grab;
+  guint m_keyval = 0;
+  GdkModifierType m_mods = GdkModifierType(0);
+  // Tells a press queued from a menu whether the key is still there.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -82,6 +82,8 @@ void CProfileStore::Succeeded() {
   m_failing = false;
 }
 
+bool CProfileStore::Exists() const { return g_file_test(m_path.c_str(), G_FILE_TEST_EXISTS); }
+
 bool CProfileStore::Open(Access access, std::string* reason) {
   if (m_db && (access == Access::Read || m_write)) return true;
   // A connection that could only read is opened again for a write: its

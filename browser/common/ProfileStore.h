@@ -48,6 +48,9 @@ class CProfileStore {
   // The stored string, or nothing when the name is missing or holds an
   // integer (an empty string is a value).
   std::optional<std::string> FindString(const std::string& section, const std::string& name);
+  // Whether the store's file exists: nothing was ever stored where it does
+  // not, and a read would create it.
+  bool Exists() const;
 
  private:
   enum class Kind { Integer = 1, String = 2 };

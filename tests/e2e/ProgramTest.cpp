@@ -880,6 +880,52 @@ TEST_F(GameProgramTest, TheTrayMenusCloseEndsTheProgram) {
   EXPECT_EQ(m_program->WaitForExit(15000), 0) << m_program->Output();
 }
 
+enum class Menu { System, Tools, Tray };
+
+struct BossKeyMenuCase {
+  const char* name;
+  Menu menu;
+  friend void PrintTo(const BossKeyMenuCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BossKeyMenuTest : public GameProgramTest, public testing::WithParamInterface<BossKeyMenuCase> {};
+
+// A menu holds the keyboard, so the key grab never fires while one is up:
+// the menu passes ALT+Q on. One press closes the menu and hides the
+// program; the next shows it with no menu, and the bars answer.
+TEST_P(BossKeyMenuTest, ALTQWithAMenuOpenClosesItAndHidesTheProgramInOnePress) {
+  const int right = 169 + 1028 - 2, top = 2;
+  switch (GetParam().menu) {
+    case Menu::System:
+      ASSERT_TRUE(OpenMenu(*m_program, [&] { Click(right - 111, top + 14); })) << "the system menu did not open";
+      break;
+    case Menu::Tools:
+      ASSERT_TRUE(OpenMenu(*m_program, [&] { Click(right - 60, top + 60 + 15); })) << "the tools menu did not open";
+      break;
+    case Menu::Tray:
+      ASSERT_TRUE(FindTrayIcon());
+      ASSERT_TRUE(OpenMenu(*m_program, [&] { Click(m_icon.x, m_icon.y, "", 3); })) << "the tray menu did not open";
+      break;
+  }
+  PressKey("alt+q");
+  EXPECT_TRUE(RunUntil([&] { return Hidden() && !MenuShown(*m_program); })) << "the menu stayed, or the window";
+  PressKey("alt+q");
+  ASSERT_TRUE(RunUntil([&] { return Shown(); }));
+  EXPECT_TRUE(AtItsFirstPlace());
+  EXPECT_FALSE(MenuShown(*m_program));
+  // The bars answer: the home tab, then the bottom bar's hide button.
+  Click(171 + 160 + 75, top + 28 + 16);
+  EXPECT_TRUE(RunUntil([&] { return Screenshot("home")->At(700, 400) == Opaque(0xf0, 0xf0, 0xf0); }));
+  Click(right - 16 - 40, 744 - 2 - 18);
+  EXPECT_TRUE(RunUntil([&] { return Hidden(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, BossKeyMenuTest,
+                         testing::Values(BossKeyMenuCase{"TheCaptionBarsMenu", Menu::System},
+                                         BossKeyMenuCase{"TheToolbarsToolsMenu", Menu::Tools},
+                                         BossKeyMenuCase{"TheTraysMenu", Menu::Tray}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Every button of the caption bar, a tab and a tab's close button answer a
 // hand's click every time in the normal window (the press is the bar's and
 // never starts a window move), and the keyboard follows the page shown.

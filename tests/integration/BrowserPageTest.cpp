@@ -241,17 +241,17 @@ TEST_F(BrowserPageTest, SameDocumentNavigationsAndHistoryEndWithTheTitle) {
   const Step steps[] = {
       {"anchor", "document.getElementById('anchor').click(); 0", "title:A"},
       {"hash", "location.hash = 'y'; 0", "title:A"},
-      {"pushState", "history.pushState({}, '', '/a2'); document.title = 'A2'; 0", "title:A2"},
+      {"pushState", "history.pushState({}, '', '/a?second'); document.title = 'A2'; 0", "title:A2"},
       {"away", "location.href = '/b'; 0", "title:B"},
-      // Back to the same document, from the back/forward cache.
-      {"back", "history.back(); 0", "title:A2"},
+      // Back: no page is kept for going back (every page left is unloaded,
+      // so its handlers run), so its document loads anew.
+      {"back", "history.back(); 0", "title:A"},
   };
   for (const Step& step : steps) {
     RunScript(page.GetWebView(), step.script);
     EXPECT_TRUE(WaitForEnd(page, step.lastEvent)) << step.name;
   }
-  EXPECT_EQ(m_server.RequestCount("/a"), 1);
-  EXPECT_EQ(m_server.RequestCount("/a2"), 0);
+  EXPECT_EQ(m_server.RequestCount("/a"), 2);
   EXPECT_EQ(page.ShownNotice(), Notice::None);
 }
 

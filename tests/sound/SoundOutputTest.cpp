@@ -393,7 +393,9 @@ TEST_P(SoundReportTest, EveryCommandHearsWhetherItActed) {
   sound.VolumeDown(report("down"));
   const std::string outcome = c.acted ? " acted" : " did nothing";
   EXPECT_EQ(heard, (std::vector<std::string>{"up" + outcome, "mute" + outcome, "unmute" + outcome, "down" + outcome}));
-  if (!c.acted) EXPECT_FALSE(sound.IsMuted()) << "a state that could not be set is not claimed";
+  if (!c.acted) {
+    EXPECT_FALSE(sound.IsMuted()) << "a state that could not be set is not claimed";
+  }
   EXPECT_EQ(SinkMuted(), muted);
 }
 
