@@ -7,7 +7,6 @@
 #include "DefaultBrowser.h"
 #include "DialogTemplates.h"
 #include "LoadFailure.h"
-#include "MessageBox.h"
 #include "MessageNames.h"
 #include "WebContext.h"
 
@@ -16,15 +15,23 @@ namespace {
 // The script world the program's own scripts run in.
 constexpr const char* kProgramWorld = "orvane";
 
-// The window a page's boxes belong to.
-GtkWindow* OwnerOf(GtkWidget* widget) {
-  GtkWidget* top = gtk_widget_get_toplevel(widget);
-  return gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-}
-
 std::string UriOf(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
   return uri ? uri : "";
+}
+
+// Who a page's box says asks: the host (and a port other than the
+// scheme's) of its address, or the address where it has no host.
+std::string SiteName(const std::string& uri) {
+  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!parsed) return uri;
+  std::string site = uri;
+  if (const char* host = g_uri_get_host(parsed); host && *host) {
+    site = host;
+    if (const int port = g_uri_get_port(parsed); port > 0) site += ":" + std::to_string(port);
+  }
+  g_uri_unref(parsed);
+  return site;
 }
 
 }  // namespace
@@ -70,6 +77,7 @@ bool CBrowserDialogBase::OnInitDialog() {
   connect(m_webView, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen));
 
   m_noticeView = std::make_unique<CPageNotice>(GTK_OVERLAY(m_root.get()), [this] { Refresh(); });
+  m_scriptBox = std::make_unique<CPageScriptBox>(GTK_OVERLAY(m_root.get()), GTK_WIDGET(m_webView));
   return true;
 }
 
@@ -93,6 +101,7 @@ void CBrowserDialogBase::Refresh() {
   if (!m_webView) return;
   if (m_askedFor.hasDocument) {
     HideNotice();
+    m_scriptBox->Dismiss();
     webkit_web_view_reload(m_webView);
     return;
   }
@@ -100,7 +109,8 @@ void CBrowserDialogBase::Refresh() {
 }
 
 void CBrowserDialogBase::Focus() {
-  if (m_webView) gtk_widget_grab_focus(GTK_WIDGET(m_webView));
+  if (!m_webView || m_scriptBox->Focus()) return;
+  gtk_widget_grab_focus(GTK_WIDGET(m_webView));
 }
 
 int CBrowserDialogBase::ZoomLevel() const {
@@ -155,6 +165,8 @@ void CBrowserDialogBase::SetFullScreen(bool fullScreen) {
 
 void CBrowserDialogBase::Close(std::function<void()> closed) {
   m_closed = std::move(closed);
+  // The page's script waits for its box: it can go on only once answered.
+  if (m_scriptBox) m_scriptBox->Dismiss();
   m_closeBound.Reset(g_timeout_add(kCloseBoundMs, [](gpointer self) {
     auto* page = static_cast<CBrowserDialogBase*>(self);
     page->m_closeBound.Release();
@@ -198,6 +210,7 @@ gboolean CBrowserDialogBase::OnLeaveFullScreen(WebKitWebView*, gpointer self) {
 
 void CBrowserDialogBase::Load(const std::string& uri) {
   HideNotice();
+  m_scriptBox->Dismiss();
   webkit_web_view_load_uri(m_webView, uri.c_str());
 }
 
@@ -231,6 +244,7 @@ void CBrowserDialogBase::OnLoadChanged(WebKitLoadEvent event) {
         return;
       }
       m_askedFor.hasDocument = true;
+      m_scriptGate.NewDocument();
       webkit_web_view_set_zoom_level(m_webView, m_context.SiteZoom().LevelFor(CSiteZoom::SiteOf(UriOf(m_webView))) / 100.0);
       // A new document of the page shown has the keys at once, also after
       // a reload from the notice's button (which took the focus) or in a
@@ -321,8 +335,9 @@ void CBrowserDialogBase::OnTitleChanged() {
 
 void CBrowserDialogBase::OnProcessTerminated(WebKitWebProcessTerminationReason reason) {
   g_warning("A page's web process ended (reason %d); showing the reload notice", static_cast<int>(reason));
-  // Its full screen went with it; a page let go is gone.
+  // Its full screen and its box went with it; a page let go is gone.
   SetFullScreen(false);
+  m_scriptBox->Dismiss();
   if (m_closed) return FinishClosing();
   ShowNotice(Notice::Crashed,
              reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "页面占用的内存过多，已被停止。"
@@ -454,41 +469,36 @@ gboolean CBrowserDialogBase::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* 
   return TRUE;
 }
 
-// The page's alerts, confirmations and prompts use the program's boxes.
-// The page's script waits for the answer; the rest of the program goes
-// on. The engine hears the answer when the box goes, and a box that goes
-// unanswered (the page closed, the program ended) answers as a cancel.
+// The page's alerts, confirmations and prompts come up over the page, which
+// waits for the answer; the rest of the program goes on. The engine hears
+// the answer when the box goes; a box that goes unanswered (the page left
+// or closed) answers as a cancel, as do the boxes of a page the person
+// stopped.
 void CBrowserDialogBase::ShowScriptDialog(WebKitScriptDialog* dialog) {
+  const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+  // A page let go asks no one.
+  if (m_closed || m_scriptGate.Stopped() || m_scriptBox->IsUp()) return;
   webkit_script_dialog_ref(dialog);
-  const std::shared_ptr<WebKitScriptDialog> held(dialog, [](WebKitScriptDialog* answered) {
+  std::shared_ptr<WebKitScriptDialog> held(dialog, [](WebKitScriptDialog* answered) {
     webkit_script_dialog_close(answered);
     webkit_script_dialog_unref(answered);
   });
-  GtkWindow* owner = OwnerOf(GTK_WIDGET(m_webView));
   const char* message = webkit_script_dialog_get_message(dialog);
-  const std::string text = message ? message : "";
-  switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_ALERT:
-      m_scriptBox = MessageBox::Ask(owner, text, MessageBox::Buttons::Ok, MessageBox::Icon::Warning,
-                                    [held](MessageBox::Answer) {});
-      return;
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-      m_scriptBox = MessageBox::Ask(owner, text, MessageBox::Buttons::OkCancel, MessageBox::Icon::Question,
-                                    [held](MessageBox::Answer answer) {
-                                      webkit_script_dialog_confirm_set_confirmed(held.get(),
-                                                                                 answer == MessageBox::Answer::Ok);
-                                    });
-      return;
-    case WEBKIT_SCRIPT_DIALOG_PROMPT: {
-      const char* initial = webkit_script_dialog_prompt_get_default_text(dialog);
-      m_scriptBox = MessageBox::Prompt(owner, text, initial ? initial : "", [held](std::optional<std::string> entered) {
-        if (entered) webkit_script_dialog_prompt_set_text(held.get(), entered->c_str());
-      });
-      return;
-    }
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      return;
-  }
+  const char* initial = type == WEBKIT_SCRIPT_DIALOG_PROMPT ? webkit_script_dialog_prompt_get_default_text(dialog)
+                                                            : nullptr;
+  const auto kind = type == WEBKIT_SCRIPT_DIALOG_ALERT     ? CPageScriptBox::Kind::Alert
+                    : type == WEBKIT_SCRIPT_DIALOG_CONFIRM ? CPageScriptBox::Kind::Confirm
+                                                           : CPageScriptBox::Kind::Prompt;
+  m_scriptBox->Show(kind, SiteName(UriOf(m_webView)), message ? message : "", initial ? initial : "",
+                    m_scriptGate.OffersStop(CScriptDialogGate::Clock::now()),
+                    [this, held, type](const CPageScriptBox::CAnswer& answer) {
+                      m_scriptGate.Answered(CScriptDialogGate::Clock::now(), answer.stop);
+                      if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) {
+                        webkit_script_dialog_confirm_set_confirmed(held.get(), answer.accepted);
+                      } else if (type == WEBKIT_SCRIPT_DIALOG_PROMPT && answer.text) {
+                        webkit_script_dialog_prompt_set_text(held.get(), answer.text->c_str());
+                      }
+                    });
 }
 
 gboolean CBrowserDialogBase::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) {

@@ -11,16 +11,17 @@
 
 #include "BrowserHost.h"
 #include "MainLoopSource.h"
-#include "ModalDialog.h"
 #include "OwnedWidget.h"
 #include "PageNotice.h"
+#include "PageScriptBox.h"
+#include "ScriptDialogGate.h"
 #include "SignalConnection.h"
 
 class CWebContext;
 
 // A window that shows one web page (the home page or a game) in a web view.
 // It answers the engine's questions the way the program wants (no context
-// menu, the program's own message boxes for the page's alerts, new windows
+// menu, the page's alerts in a box over the page alone, new windows
 // in the default browser, Ctrl+N and Ctrl+F swallowed), and reports the
 // progress of its top-level document and that document's title to the main
 // window through m_pMainDlg, from the engine's own load and title
@@ -155,7 +156,9 @@ class CBrowserDialogBase {
   CMainLoopSource m_loadBound;
 
   std::vector<CSignalConnection> m_connections;
-  // The box of the page's alert, confirm or prompt while one is up: the
-  // page's script waits for it, so there is at most one.
-  CModalDialog m_scriptBox;
+  CScriptDialogGate m_scriptGate;
+  // The page's alert, confirm or prompt, over the page: the page's script
+  // waits for it, so there is at most one up. Its widgets are owned by
+  // m_root.
+  std::unique_ptr<CPageScriptBox> m_scriptBox;
 };

@@ -33,12 +33,14 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
                                       cacheDir.c_str(), nullptr));
   // A page's process that grows past the limit (by default a share of the
   // machine's memory) is ended and the page shows its notice. It is
-  // measured every two seconds, so a runaway page is caught soon after it
-  // passes the limit, long before the machine runs short.
+  // measured every five seconds: a runaway page is caught within that of
+  // passing the limit, long before the machine runs short, and an idle
+  // page does not wake to read its own memory map every other second
+  // (the larger part of the program's idle cost when it did).
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(memory, memoryLimitMb);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
-  webkit_memory_pressure_settings_set_poll_interval(memory, 2.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 5.0);
   m_context = CGObjectRef<WebKitWebContext>::Adopt(WEBKIT_WEB_CONTEXT(
       g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", m_dataManager.get(), "memory-pressure-settings",
                    memory, nullptr)));

@@ -1,5 +1,5 @@
 // The built program with a page of the test's own as its home page: the
-// page's alert comes up in the program's own message box, and the page runs
+// page's alert comes up in a box over the page, and the page runs
 // in a sandboxed process that still reaches the program's stores.
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ std::string StoredString(const std::string& database, const std::string& name) {
   return value;
 }
 
-TEST(PageBoxProgramTest, APagesAlertIsTheProgramsBoxAndThePageRunsSandboxedWithItsStores) {
+TEST(PageBoxProgramTest, APagesAlertComesUpOverThePageAndThePageRunsSandboxedWithItsStores) {
   CTempDir root;
   for (const char* folder : {"home", "config", "cache", "data"}) g_mkdir_with_parents((root / folder).c_str(), 0700);
   const std::map<std::string, std::string> env = {{"HOME", root / "home"},
@@ -70,37 +70,43 @@ TEST(PageBoxProgramTest, APagesAlertIsTheProgramsBoxAndThePageRunsSandboxedWithI
                  "setTimeout(function () { alert('小心！'); new Image().src = '/answered'; }, 500);</script>");
   CBackgroundProcess program({ORVANE_TEST_PROGRAM, "--home", server.Url("/portal")}, env, root / "output");
 
-  // Over the main window, a dialog captioned with the program's name.
-  CWindow box, main;
+  // The box comes up over the page, inside the main window: no window of
+  // its own.
+  CWindow main;
   ASSERT_TRUE(RunUntil([&] {
     for (const CWindow& w : WindowsOf(program)) {
-      const std::string type = RunCommand({"xprop", "-id", w.id, "_NET_WM_WINDOW_TYPE"}).out;
-      if (type.find("_NET_WM_WINDOW_TYPE_DIALOG") != std::string::npos) box = w;
       if (w.width >= 500) main = w;
     }
-    return !box.id.empty() || !program.Running();
+    return !main.id.empty() || !program.Running();
   }, 30000)) << program.Output();
-  ASSERT_FALSE(box.id.empty()) << program.Output();
-  EXPECT_LT(box.width, 500);
+  ASSERT_FALSE(main.id.empty()) << program.Output();
 
-  // The exclamation mark, drawn in the theme's yellow, at the box's left.
+  // The exclamation mark, drawn in the theme's yellow, in the page's
+  // middle once the box is up.
   const std::string shot = root / "box.png";
-  RunCommand({"import", "-window", "root", "-crop",
-              std::to_string(box.width) + "x" + std::to_string(box.height) + "+" + std::to_string(box.x) + "+" +
-                  std::to_string(box.y),
-              shot});
-  CPixelSurface picture(shot.c_str());
-  int yellow = 0;
-  for (int y = 0; y < picture.Height(); ++y) {
-    for (int x = 0; x < std::min(picture.Width(), 100); ++x) {
-      const CPixelSurface::Pixel p = picture.At(x, y);
-      if (p.r > 200 && p.g > 140 && p.b < 90) ++yellow;
+  auto yellowInTheMiddle = [&] {
+    RunCommand({"import", "-window", "root", "-crop",
+                std::to_string(main.width / 2) + "x" + std::to_string(main.height / 2) + "+" +
+                    std::to_string(main.x + main.width / 4) + "+" + std::to_string(main.y + main.height / 4),
+                shot});
+    CPixelSurface picture(shot.c_str());
+    int yellow = 0;
+    for (int y = 0; y < picture.Height(); ++y) {
+      for (int x = 0; x < picture.Width(); ++x) {
+        const CPixelSurface::Pixel p = picture.At(x, y);
+        if (p.r > 200 && p.g > 140 && p.b < 90) ++yellow;
+      }
     }
+    return yellow;
+  };
+  EXPECT_TRUE(RunUntil([&] { return yellowInTheMiddle() > 100; }, 15000)) << "no box with its icon over the page";
+  for (const CWindow& w : WindowsOf(program)) {
+    EXPECT_EQ(RunCommand({"xprop", "-id", w.id, "_NET_WM_WINDOW_TYPE"}).out.find("_NET_WM_WINDOW_TYPE_DIALOG"),
+              std::string::npos);
   }
-  EXPECT_GT(yellow, 100) << "no icon at the left of the box";
 
   // Enter answers it, and the page goes on.
-  RunCommand({"xdotool", "windowactivate", "--sync", box.id});
+  RunCommand({"xdotool", "windowactivate", "--sync", main.id});
   RunCommand({"xdotool", "key", "--clearmodifiers", "Return"});
   EXPECT_TRUE(RunUntil([&] { return server.RequestCount("/answered") == 1; })) << program.Output();
 

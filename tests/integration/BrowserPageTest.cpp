@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "MainLoop.h"
-#include "MessageBoxAnswerer.h"
 #include "PageFixture.h"
 #include "TestEnvironment.h"
 
@@ -480,36 +479,127 @@ TEST_F(BrowserPageTest, OnlyAClickOpensNewWindowsAndThoseOpenInTheDefaultBrowser
   for (const char* path : {"/new1", "/new2", "/unasked"}) EXPECT_EQ(m_server.RequestCount(path), 0) << path;
 }
 
-TEST_F(BrowserPageTest, ThePagesAlertConfirmAndPromptUseTheProgramsBoxes) {
+// The site as the box names it: the test server's host and port.
+std::string SiteOf(const std::string& url) {
+  const std::string rest = url.substr(url.find("://") + 3);
+  return rest.substr(0, rest.find('/'));
+}
+
+TEST_F(BrowserPageTest, ThePagesAlertConfirmAndPromptComeUpOverThePageNamingItsSite) {
   m_server.AddPage("/dialogs", "<title>Dialogs</title>");
   CBrowserDialogBase& page = AddPage();
   page.Navigate(m_server.Url("/dialogs"));
   ASSERT_TRUE(WaitFor(page, "title:Dialogs"));
   ShowAndFocus();
+  page.Focus();
+  const std::string heading = SiteOf(m_server.Url("/")) + " 的网页显示：";
   const std::string script = "alert('小心！'); [confirm('继续吗？'), prompt('您的名字：', '玩家')].join(',')";
-  {
-    CMessageBoxAnswerer answerer({GTK_RESPONSE_OK}, "小明");
-    EXPECT_EQ(RunScript(page.GetWebView(), script), "true,小明");
-    ASSERT_EQ(answerer.Boxes().size(), 3u);
-    const auto& boxes = answerer.Boxes();
-    EXPECT_EQ(boxes[0].text, "小心！");
-    EXPECT_EQ(boxes[0].icon, "dialog-warning");
-    EXPECT_EQ(boxes[0].buttons, (std::vector<std::string>{"确定"}));
-    EXPECT_EQ(boxes[1].text, "继续吗？");
-    EXPECT_EQ(boxes[1].icon, "dialog-question");
-    EXPECT_EQ(boxes[1].buttons, (std::vector<std::string>{"确定", "取消"}));
-    EXPECT_EQ(boxes[1].defaultButton, "确定");
-    EXPECT_EQ(boxes[2].text, "您的名字：");
-    EXPECT_EQ(boxes[2].icon, "");
-    EXPECT_EQ(boxes[2].entry, "玩家");
-    EXPECT_EQ(boxes[2].buttons, (std::vector<std::string>{"确定", "取消"}));
-    for (const auto& box : boxes) EXPECT_EQ(box.caption, "Orvane");
+  GtkWidget* area = page.GetWidget();
+
+  auto result = StartScript(page.GetWebView(), script);
+  ASSERT_TRUE(RunUntil([&] { return ShownPageBox(area).has_value(); }));
+  auto box = *ShownPageBox(area);
+  EXPECT_EQ(box.heading, heading);
+  EXPECT_EQ(box.message, "小心！");
+  EXPECT_EQ(box.icon, "dialog-warning");
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"确定"}));
+  EXPECT_FALSE(box.offersStop) << "a page's first box";
+  EXPECT_FALSE(box.entry);
+  // The box has the keys the page had; the page has none while it is up.
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_window.get()));
+  ASSERT_NE(focus, nullptr);
+  EXPECT_TRUE(GTK_IS_BUTTON(focus) && gtk_widget_is_ancestor(focus, area));
+  EXPECT_FALSE(gtk_widget_get_can_focus(GTK_WIDGET(page.GetWebView())));
+  AnswerPageBox(area, "确定");
+
+  ASSERT_TRUE(RunUntil([&] { return ShownPageBox(area) && ShownPageBox(area)->message == "继续吗？"; }));
+  box = *ShownPageBox(area);
+  EXPECT_EQ(box.heading, heading);
+  EXPECT_EQ(box.icon, "dialog-question");
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"确定", "取消"}));
+  EXPECT_TRUE(box.offersStop) << "a box right after the last one";
+  AnswerPageBox(area, "确定");
+
+  ASSERT_TRUE(RunUntil([&] { return ShownPageBox(area) && ShownPageBox(area)->message == "您的名字："; }));
+  box = *ShownPageBox(area);
+  EXPECT_EQ(box.icon, "");
+  EXPECT_EQ(box.entry, "玩家");
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"确定", "取消"}));
+  AnswerPageBox(area, "确定", false, "小明");
+  ASSERT_TRUE(RunUntil([&] { return result->has_value(); }));
+  EXPECT_EQ(**result, "true,小明");
+  EXPECT_FALSE(ShownPageBox(area));
+  EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(page.GetWebView()))) << "the page has its keys back";
+
+  // 取消 answers a confirm false and a prompt null.
+  result = StartScript(page.GetWebView(), "[confirm('a'), prompt('b', 'c')].join(',')");
+  for (int box = 0; box < 2; ++box) {
+    ASSERT_TRUE(RunUntil([&] { return ShownPageBox(area).has_value(); }));
+    AnswerPageBox(area, "取消");
+    RunUntil([&] { return !ShownPageBox(area) || result->has_value(); });
   }
-  {
-    CMessageBoxAnswerer answerer({GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL});
-    EXPECT_EQ(RunScript(page.GetWebView(), script), "false,");
-  }
+  ASSERT_TRUE(RunUntil([&] { return result->has_value(); }));
+  EXPECT_EQ(**result, "false,");
   EXPECT_EQ(m_host.EventsOf(&page).back(), "title:Dialogs");
+}
+
+// A loop of alerts is stopped by the person with the tick box its second
+// box offers: the page's boxes are then answered at once, as no person
+// would (OK, false, null), until the page is loaded again.
+TEST_F(BrowserPageTest, APagesBoxesStoppedByThePersonAreAnsweredAtOnceUntilItIsReloaded) {
+  m_server.AddPage("/loop", "<title>Loop</title>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/loop"));
+  ASSERT_TRUE(WaitFor(page, "title:Loop"));
+  GtkWidget* area = page.GetWidget();
+  const std::string loop = "let n = 0; for (let i = 0; i < 50; ++i) { alert('又一次 ' + i); ++n; } n";
+  auto result = StartScript(page.GetWebView(), loop);
+  ASSERT_TRUE(RunUntil([&] { return ShownPageBox(area).has_value(); }));
+  EXPECT_FALSE(ShownPageBox(area)->offersStop);
+  AnswerPageBox(area, "确定");
+  ASSERT_TRUE(RunUntil([&] { return ShownPageBox(area) && ShownPageBox(area)->message == "又一次 1"; }));
+  EXPECT_TRUE(ShownPageBox(area)->offersStop);
+  AnswerPageBox(area, "确定", /*stop=*/true);
+  ASSERT_TRUE(RunUntil([&] { return result->has_value(); }));
+  EXPECT_EQ(**result, "50");
+  EXPECT_FALSE(ShownPageBox(area));
+  EXPECT_EQ(RunScript(page.GetWebView(), "[confirm('a'), prompt('b', 'c')].join(',')"), "false,");
+
+  // Loaded again, the page's boxes reach the person again, the first
+  // without the tick box.
+  m_host.Forget(&page);
+  page.Refresh();
+  ASSERT_TRUE(WaitFor(page, "title:Loop"));
+  result = StartScript(page.GetWebView(), "confirm('again')");
+  ASSERT_TRUE(RunUntil([&] { return ShownPageBox(area).has_value(); }));
+  EXPECT_FALSE(ShownPageBox(area)->offersStop);
+  AnswerPageBox(area, "确定");
+  ASSERT_TRUE(RunUntil([&] { return result->has_value(); }));
+  EXPECT_EQ(**result, "true");
+}
+
+// A box goes unanswered with its page: loaded anew or let go, the page's
+// script goes on as after a cancel, and nothing is left over the page.
+TEST_F(BrowserPageTest, ABoxGoesWithItsPagesNextLoadAndWithItsClose) {
+  m_server.AddPage("/asks", "<title>Asks</title>");
+  m_server.AddPage("/next", "<title>Next</title>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_server.Url("/asks"));
+  ASSERT_TRUE(WaitFor(page, "title:Asks"));
+  GtkWidget* area = page.GetWidget();
+  StartScript(page.GetWebView(), "confirm('留下吗？')");
+  ASSERT_TRUE(RunUntil([&] { return ShownPageBox(area).has_value(); }));
+  page.Navigate(m_server.Url("/next"));
+  ASSERT_TRUE(WaitFor(page, "title:Next"));
+  EXPECT_FALSE(ShownPageBox(area));
+  EXPECT_TRUE(gtk_widget_get_can_focus(GTK_WIDGET(page.GetWebView())));
+
+  StartScript(page.GetWebView(), "alert('还在');");
+  ASSERT_TRUE(RunUntil([&] { return ShownPageBox(area).has_value(); }));
+  bool closed = false;
+  page.Close([&] { closed = true; });
+  EXPECT_FALSE(ShownPageBox(area));
+  EXPECT_TRUE(RunUntil([&] { return closed; }, 5000));
 }
 
 TEST_F(BrowserPageTest, PagesCannotSaveFiles) {

@@ -176,6 +176,41 @@ TEST_F(GameTabsTest, TabsThatGoWithAQuestionUpTakeTheQuestionWithThem) {
   g_list_free(toplevels);
 }
 
+// A game's alert holds only its own tab: the other tabs switch and run,
+// the game's tab comes back with its box and gives it the keys, and
+// closing the tab takes the box and the page with it.
+TEST_F(GameTabsTest, AGamesBoxHoldsOnlyItsTabAndGoesWithIt) {
+  m_server.AddPage("/nagging", "<title>Nagging</title><script>"
+                               "onclick = () => { for (;;) alert('别走！'); };</script>");
+  ShowAndFocus();
+  ASSERT_TRUE(RunUntil([&] { return Text(0) == "Portal"; }));
+  m_tabs->OpenGame(m_server.Url("/nagging"));
+  ASSERT_TRUE(RunUntil([&] { return Text(1) == "Nagging"; }));
+  GtkWidget* game = m_tabs->PageWindow(1);
+  auto* gameView = WEBKIT_WEB_VIEW(FindDescendant(game, WEBKIT_TYPE_WEB_VIEW));
+  RunScript(gameView, "setTimeout(() => document.body.click(), 0); 0");
+  ASSERT_TRUE(RunUntil([&] { return ShownPageBox(game).has_value(); }));
+
+  m_tabs->OnTabClicked("");
+  EXPECT_EQ(Shown(), std::vector<int>{0});
+  auto* home = WEBKIT_WEB_VIEW(FindDescendant(m_tabs->PageWindow(0), WEBKIT_TYPE_WEB_VIEW));
+  EXPECT_EQ(RunScript(home, "document.title"), "Portal");
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(m_window.get()));
+  EXPECT_TRUE(focus && gtk_widget_is_ancestor(focus, m_tabs->PageWindow(0)));
+
+  m_tabs->OpenGame(m_server.Url("/nagging"));
+  EXPECT_EQ(Shown(), std::vector<int>{1});
+  ASSERT_TRUE(ShownPageBox(game).has_value());
+  EXPECT_EQ(ShownPageBox(game)->message, "别走！");
+  focus = gtk_window_get_focus(GTK_WINDOW(m_window.get()));
+  EXPECT_TRUE(focus && GTK_IS_BUTTON(focus) && gtk_widget_is_ancestor(focus, game)) << "the box has the keys";
+
+  m_tabs->CloseGame(m_server.Url("/nagging"));
+  EXPECT_EQ(m_tabs->Model().Count(), 1);
+  EXPECT_TRUE(RunUntil([&] { return m_tabs->Closing() == 0; }, 5000)) << "the page did not go";
+  EXPECT_EQ(Shown(), std::vector<int>{0});
+}
+
 struct LeaveCase {
   const char* name;
   const char* script;       // The game's handlers.

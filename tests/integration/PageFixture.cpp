@@ -66,34 +66,106 @@ void CPageFixture::ShowAndFocus() {
 
 namespace {
 
-struct ScriptResult {
-  bool done = false;
-  std::string value;
-};
+// What a script gave, for as long as either the test or the engine holds it.
+using ScriptResult = std::shared_ptr<std::optional<std::string>>;
 
 void OnScriptFinished(GObject* view, GAsyncResult* result, gpointer data) {
-  auto* out = static_cast<ScriptResult*>(data);
+  std::unique_ptr<ScriptResult> out(static_cast<ScriptResult*>(data));
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
   if (value) {
     char* text = jsc_value_to_string(value);
-    out->value = text ? text : "";
+    **out = text ? text : "";
     g_free(text);
     g_object_unref(value);
   } else {
-    out->value = std::string("<exception: ") + error->message + ">";
+    **out = std::string("<exception: ") + error->message + ">";
     g_error_free(error);
   }
-  out->done = true;
+}
+
+// The widgets of a page's box that the person sees, in the order they
+// are drawn.
+void VisibleWidgets(GtkWidget* root, std::vector<GtkWidget*>& out) {
+  if (!gtk_widget_get_visible(root) || WEBKIT_IS_WEB_VIEW(root)) return;
+  out.push_back(root);
+  if (!GTK_IS_CONTAINER(root)) return;
+  gtk_container_forall(
+      GTK_CONTAINER(root), [](GtkWidget* child, gpointer data) {
+        VisibleWidgets(child, *static_cast<std::vector<GtkWidget*>*>(data));
+      },
+      &out);
+}
+
+constexpr const char* kStopLabel = "禁止此页面再显示对话框";
+
+// The box's widgets, or nothing when no box is up.
+std::vector<GtkWidget*> PageBoxWidgets(GtkWidget* pageWindow) {
+  std::vector<GtkWidget*> widgets;
+  VisibleWidgets(pageWindow, widgets);
+  for (GtkWidget* widget : widgets) {
+    if (GTK_IS_LABEL(widget) && g_str_has_suffix(gtk_label_get_text(GTK_LABEL(widget)), " 的网页显示：")) {
+      return widgets;
+    }
+  }
+  return {};
 }
 
 }  // namespace
 
+ScriptResult StartScript(WebKitWebView* view, const std::string& script) {
+  auto result = std::make_shared<std::optional<std::string>>();
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, OnScriptFinished,
+                                      new ScriptResult(result));
+  return result;
+}
+
 std::string RunScript(WebKitWebView* view, const std::string& script) {
-  ScriptResult result;
-  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, OnScriptFinished, &result);
-  if (!RunUntil([&] { return result.done; })) return "<timeout>";
-  return result.value;
+  const ScriptResult result = StartScript(view, script);
+  if (!RunUntil([&] { return result->has_value(); })) return "<timeout>";
+  return **result;
+}
+
+std::optional<CShownPageBox> ShownPageBox(GtkWidget* pageWindow) {
+  const std::vector<GtkWidget*> widgets = PageBoxWidgets(pageWindow);
+  if (widgets.empty()) return std::nullopt;
+  CShownPageBox box;
+  for (GtkWidget* widget : widgets) {
+    if (GTK_IS_CHECK_BUTTON(widget)) {
+      box.offersStop = g_strcmp0(gtk_button_get_label(GTK_BUTTON(widget)), kStopLabel) == 0;
+    } else if (GTK_IS_BUTTON(widget)) {
+      box.buttons.emplace_back(gtk_button_get_label(GTK_BUTTON(widget)));
+    } else if (GTK_IS_ENTRY(widget)) {
+      box.entry = gtk_entry_get_text(GTK_ENTRY(widget));
+    } else if (GTK_IS_IMAGE(widget)) {
+      const char* name = nullptr;
+      if (gtk_image_get_storage_type(GTK_IMAGE(widget)) == GTK_IMAGE_ICON_NAME) {
+        gtk_image_get_icon_name(GTK_IMAGE(widget), &name, nullptr);
+      }
+      box.icon = name ? name : "";
+    } else if (GTK_IS_LABEL(widget) && !GTK_IS_BUTTON(gtk_widget_get_parent(widget))) {
+      const std::string text = gtk_label_get_text(GTK_LABEL(widget));
+      (box.heading.empty() ? box.heading : box.message) = text;
+    }
+  }
+  return box;
+}
+
+void AnswerPageBox(GtkWidget* pageWindow, const std::string& button, bool stop, const std::optional<std::string>& typed) {
+  const std::vector<GtkWidget*> widgets = PageBoxWidgets(pageWindow);
+  ASSERT_FALSE(widgets.empty()) << "no box over the page";
+  GtkWidget* clicked = nullptr;
+  for (GtkWidget* widget : widgets) {
+    if (GTK_IS_CHECK_BUTTON(widget)) {
+      if (stop) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), TRUE);
+    } else if (GTK_IS_BUTTON(widget) && button == gtk_button_get_label(GTK_BUTTON(widget))) {
+      clicked = widget;
+    } else if (GTK_IS_ENTRY(widget) && typed) {
+      gtk_entry_set_text(GTK_ENTRY(widget), typed->c_str());
+    }
+  }
+  ASSERT_NE(clicked, nullptr) << "the box has no button " << button;
+  gtk_button_clicked(GTK_BUTTON(clicked));
 }
 
 GtkWidget* FindDescendant(GtkWidget* root, GType type) {

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,27 @@ class CPageFixture : public testing::Test {
 // Runs script in the page's main frame and returns its result as a string
 // ("<exception: ...>" when it threw).
 std::string RunScript(WebKitWebView* view, const std::string& script);
+
+// Starts script in the page's main frame; its result (as RunScript gives
+// it) lands in the returned value once the script has ended.
+std::shared_ptr<std::optional<std::string>> StartScript(WebKitWebView* view, const std::string& script);
+
+// A page's own box (its alert, confirm or prompt) as the person sees it
+// over the page window.
+struct CShownPageBox {
+  std::string heading;
+  std::string message;
+  std::string icon;  // The icon's name; empty without one.
+  std::vector<std::string> buttons;
+  std::optional<std::string> entry;  // The prompt's text.
+  bool offersStop = false;           // "禁止此页面再显示对话框" is there.
+};
+// The box up over pageWindow, if one is.
+std::optional<CShownPageBox> ShownPageBox(GtkWidget* pageWindow);
+// Answers the box up over pageWindow with button, having typed text into a
+// prompt's entry and ticked the stop when asked to.
+void AnswerPageBox(GtkWidget* pageWindow, const std::string& button, bool stop = false,
+                   const std::optional<std::string>& typed = std::nullopt);
 
 // The first widget of that type below root, or null.
 GtkWidget* FindDescendant(GtkWidget* root, GType type);
