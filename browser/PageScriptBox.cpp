@@ -29,10 +29,14 @@ CPageScriptBox::CPageScriptBox(GtkOverlay* overlay, GtkWidget* page) : m_page(pa
   gtk_frame_set_shadow_type(GTK_FRAME(frame), GTK_SHADOW_OUT);
   gtk_widget_set_halign(frame, GTK_ALIGN_CENTER);
   gtk_widget_set_valign(frame, GTK_ALIGN_CENTER);
+  // The theme's window colours fill the whole panel; the content keeps
+  // its distance from the edge inside it.
+  GtkWidget* panel = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_style_context_add_class(gtk_widget_get_style_context(panel), "background");
   GtkWidget* body = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
-  gtk_style_context_add_class(gtk_widget_get_style_context(body), "background");
   gtk_container_set_border_width(GTK_CONTAINER(body), 16);
   gtk_widget_set_size_request(body, 360, -1);
+  gtk_box_pack_start(GTK_BOX(panel), body, TRUE, TRUE, 0);
 
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
   m_icon = gtk_image_new();
@@ -68,7 +72,7 @@ CPageScriptBox::CPageScriptBox(GtkOverlay* overlay, GtkWidget* page) : m_page(pa
   m_connections.emplace_back(m_cancel, "clicked", G_CALLBACK(OnCancel), this);
   gtk_box_pack_start(GTK_BOX(body), buttons, FALSE, FALSE, 0);
 
-  gtk_container_add(GTK_CONTAINER(frame), body);
+  gtk_container_add(GTK_CONTAINER(frame), panel);
   gtk_container_add(GTK_CONTAINER(m_shade), frame);
   gtk_widget_show_all(m_shade);
   gtk_widget_set_no_show_all(m_shade, TRUE);
