@@ -123,7 +123,8 @@ CWebContext::~CWebContext() {
 }
 
 void CWebContext::OnInitializeWebExtensions(WebKitWebContext* context, gpointer self) {
-  const CWebContext& owner = *static_cast<CWebContext*>(self);
+  CWebContext& owner = *static_cast<CWebContext*>(self);
+  owner.m_profileRelay.Start();
   const CTrustedOrigins& origins = owner.m_trustedOrigins;
   GVariantBuilder list;
   g_variant_builder_init(&list, G_VARIANT_TYPE("as"));

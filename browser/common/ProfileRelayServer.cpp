@@ -33,7 +33,10 @@ CProfileRelayServer::CProfileRelayServer(const std::string& storePath, const std
     m_folder.clear();
     return;
   }
-  m_thread = std::thread([this] { Run(); });
+}
+
+void CProfileRelayServer::Start() {
+  if (m_listener >= 0 && !m_thread.joinable()) m_thread = std::thread([this] { Run(); });
 }
 
 CProfileRelayServer::~CProfileRelayServer() {
@@ -41,7 +44,7 @@ CProfileRelayServer::~CProfileRelayServer() {
   m_stopping = true;
   // Wakes the thread from accept().
   shutdown(m_listener, SHUT_RDWR);
-  m_thread.join();
+  if (m_thread.joinable()) m_thread.join();
   close(m_listener);
   g_unlink(m_socketPath.c_str());
   g_rmdir(m_folder.c_str());

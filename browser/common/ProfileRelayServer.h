@@ -15,7 +15,9 @@
 //
 // It listens on a socket in a folder of its own, which only this user may
 // enter, and answers one call per connection on a thread of its own, so a
-// page waiting for its answer never waits for the program's main loop.
+// page waiting for its answer never waits for the program's main loop. The
+// thread starts with the first page's process: it sees the files as the
+// thread that starts the pages sees them, mounts included.
 class CProfileRelayServer {
  public:
   // Listens for calls on the store at storePath, in a new folder under
@@ -30,6 +32,10 @@ class CProfileRelayServer {
   // The socket's folder, which pages are given to reach it, and the socket.
   const std::string& Folder() const { return m_folder; }
   const std::string& SocketPath() const { return m_socketPath; }
+
+  // Starts answering calls, the first time; calls made before wait in the
+  // socket's queue.
+  void Start();
 
  private:
   bool Listen();

@@ -1,6 +1,7 @@
 // A page's way to the profile when its own view of the folder fails it:
 // the program's relay, over a real socket, to a real store.
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -22,6 +23,8 @@ class PageProfileTest : public testing::Test {
 
   CTempDir m_dir;
   CProfileRelayServer m_relay{ProgramPath(), m_dir / "runtime"};
+
+  void SetUp() override { m_relay.Start(); }
 };
 
 TEST_F(PageProfileTest, WhatThePageCannotReachItselfTheProgramReadsAndWritesWhole) {
