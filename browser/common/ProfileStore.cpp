@@ -170,8 +170,9 @@ bool CProfileStore::OpenConnection(Mode mode, std::string* reason) {
   std::optional<CFolderLock> lock;
   if (mode == Mode::Write) {
     if (m_folder == Folder::MadeWhenMissing) AppFolders::Ensure(FolderOf(m_path));
-    // A log beside a missing database is what a deleted one left: the new
-    // database would take its pages for its own.
+    // A log and shared memory beside a missing database are what a deleted
+    // one left, and a process that has not yet noticed the deletion may
+    // still write to them: the new database gets files of its own.
     lock.emplace(FolderOf(m_path));
     if (!Exists()) RemoveLeftovers();
   }

@@ -32,7 +32,8 @@
 // the store's path, so the next start reads every acknowledged write. The
 // log and shared-memory files a deleted database leaves behind are removed
 // before the new one is made, under a lock on the folder that every open
-// for writing takes, so no process mixes them into the new file.
+// for writing takes, so a process that writes to the old files before it
+// notices the deletion cannot touch the new ones.
 class CProfileStore : public IProfileValues {
  public:
   // Whether the store makes its folder when it is missing (the program's

@@ -174,13 +174,28 @@ TEST_P(ProfileStoreDeletedTest, WritesAfterTheFileIsDeletedGoToANewFileThatHolds
   // Enough to keep the old file's log from being copied back at once.
   for (int i = 0; i < 50; ++i) ASSERT_TRUE(first.WriteString("Default", "old" + std::to_string(i), "from before"));
   ASSERT_EQ(second.GetString("Default", "old0", ""), "from before");
+  // Another process holds the old file, its log and their shared memory
+  // open while the file is deleted, and writes after the others.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t other = Fork([&] {
+    CProfileStore store(Path());
+    char signal = store.GetString("Default", "old0", "") == "from before";
+    if (write(ready[1], &signal, 1) != 1 || read(go[0], &signal, 1) != 1) _exit(2);
+    _exit(store.WriteInt("Default", "c", 3) && store.GetInt("Default", "a", 0) == 1 ? 0 : 1);
+  });
+  char opened = 0;
+  ASSERT_EQ(read(ready[0], &opened, 1), 1);
+  ASSERT_TRUE(opened) << "the other process did not read the old file";
   for (const char* suffix : GetParam().suffixes) ASSERT_EQ(g_unlink((Path() + suffix).c_str()), 0) << suffix;
 
   std::string reason;
   EXPECT_TRUE(first.WriteInt("Default", "a", 1, &reason)) << reason;
   EXPECT_TRUE(second.WriteInt("Default", "b", 2, &reason)) << reason;
-  const pid_t other = Fork([&] { CProfileStore(Path()).WriteInt("Default", "c", 3); });
-  ASSERT_EQ(ExitStatus(other), 0);
+  ASSERT_EQ(write(go[1], &opened, 1), 1);
+  EXPECT_EQ(ExitStatus(other), 0) << "the other process's write was lost or it did not see the new file";
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
   EXPECT_EQ(first.GetInt("Default", "b", 0), 2);
   EXPECT_EQ(second.GetInt("Default", "a", 0), 1);
   EXPECT_EQ(first.GetInt("Default", "c", 0), 3);
