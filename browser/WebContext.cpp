@@ -96,11 +96,23 @@ void CWebContext::Sandbox() {
   if (!WebProcessLimits::SandboxWorks()) return;
   webkit_web_context_set_sandbox_enabled(m_context.get(), TRUE);
   // The extension's stores: the profile database is read and written,
-  // private.ini only read. The folders exist by now.
+  // private.ini only read. A page's process sees each folder as it was
+  // when the process started; what it cannot do there itself, the program
+  // does for it through the relay's socket.
   const std::string profileFolder = TakeGString(g_path_get_dirname(CProfileStore::DefaultPath().c_str()));
   const std::string privateIniFolder = TakeGString(g_path_get_dirname(AppFolders::PrivateIniPath().c_str()));
-  webkit_web_context_add_path_to_sandbox(m_context.get(), profileFolder.c_str(), FALSE);
-  webkit_web_context_add_path_to_sandbox(m_context.get(), privateIniFolder.c_str(), TRUE);
+  AddToSandbox(profileFolder, Access::ReadWrite);
+  AddToSandbox(privateIniFolder, Access::ReadOnly);
+  if (!m_profileRelay.Folder().empty()) AddToSandbox(m_profileRelay.Folder(), Access::ReadOnly);
+}
+
+void CWebContext::AddToSandbox(const std::string& folder, Access access) {
+  // The engine takes only folders that exist when its first process starts.
+  if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) {
+    g_message("%s cannot be made yet: pages reach what it holds through the program", folder.c_str());
+    return;
+  }
+  webkit_web_context_add_path_to_sandbox(m_context.get(), folder.c_str(), access == Access::ReadOnly);
 }
 
 bool CWebContext::IsPageAddress(const std::string& address) {
@@ -113,13 +125,16 @@ CWebContext::~CWebContext() {
 }
 
 void CWebContext::OnInitializeWebExtensions(WebKitWebContext* context, gpointer self) {
-  const CTrustedOrigins& origins = static_cast<CWebContext*>(self)->m_trustedOrigins;
+  CWebContext& owner = *static_cast<CWebContext*>(self);
+  owner.m_profileRelay.Start();
+  const CTrustedOrigins& origins = owner.m_trustedOrigins;
   GVariantBuilder list;
   g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
   for (const std::string& origin : origins.Entries()) g_variant_builder_add(&list, "s", origin.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(
       context, g_variant_new(ExtensionData::kFormat, &list, CProfileStore::DefaultPath().c_str(),
-                             AppFolders::PrivateIniPath().c_str()));
+                             AppFolders::PrivateIniPath().c_str(),
+                             owner.m_profileRelay.SocketPath().c_str()));
 }
 
 void CWebContext::OnPortalRequest(WebKitURISchemeRequest* request, gpointer) {

@@ -8,6 +8,7 @@
 #include "CompositingPolicy.h"
 #include "GObjectRef.h"
 #include "GameAddress.h"
+#include "ProfileRelayServer.h"
 #include "ProfileStore.h"
 #include "SiteZoom.h"
 #include "TrustedOrigins.h"
@@ -56,13 +57,17 @@ class CWebContext {
   static std::string LocateExtensionDir();
 
  private:
+  enum class Access { ReadOnly, ReadWrite };
   void Sandbox();
+  void AddToSandbox(const std::string& folder, Access access);
   static void OnInitializeWebExtensions(WebKitWebContext* context, gpointer self);
   static void OnPortalRequest(WebKitURISchemeRequest* request, gpointer self);
 
   CTrustedOrigins m_trustedOrigins;
   CProfileStore m_profile{CProfileStore::DefaultPath()};
   CSiteZoom m_siteZoom{m_profile};
+  // Writes and reads for the pages whose sandbox keeps them from the file.
+  CProfileRelayServer m_profileRelay{CProfileStore::DefaultPath(), g_get_user_runtime_dir()};
   CGObjectRef<WebKitWebsiteDataManager> m_dataManager;
   CGObjectRef<WebKitWebContext> m_context;
   CGObjectRef<WebKitSettings> m_settings;

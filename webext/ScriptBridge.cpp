@@ -7,7 +7,6 @@
 #include "BridgeArguments.h"
 #include "GameAddress.h"
 #include "PrivateIni.h"
-#include "ProfileStore.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-class CProfileStore;
+#include "ProfileValues.h"
 
 // Where the three forwarding methods of window.external go: the program's
 // main window, in the order the scripts call them. Each returns false, and
@@ -24,7 +24,7 @@ class IBridgeForwarder {
 // The stores that the value methods read and write, shared by every frame
 // of a web process.
 struct CBridgeStores {
-  CProfileStore* profile = nullptr;  // Not owned.
+  IProfileValues* profile = nullptr;  // Not owned.
   std::string privateIniPath;
 };
 

@@ -9,7 +9,7 @@
 
 #include "MessageNames.h"
 #include "PageForwarder.h"
-#include "ProfileStore.h"
+#include "PageProfile.h"
 #include "ScriptBridge.h"
 #include "TrustedOrigins.h"
 
@@ -21,7 +21,7 @@ struct ExtensionState {
   // page can change.
   WebKitScriptWorld* chromeWorld = nullptr;
   CTrustedOrigins trustedOrigins;
-  std::unique_ptr<CProfileStore> profile;
+  std::unique_ptr<CPageProfile> profile;
   CBridgeStores stores;
 };
 
@@ -79,22 +79,25 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
   state.extension = extension;
   std::vector<std::string> origins;
   std::string profilePath;
+  std::string profileSocket;
   auto* data = const_cast<GVariant*>(userData);
   if (data && g_variant_is_of_type(data, G_VARIANT_TYPE(ExtensionData::kFormat))) {
     GVariantIter* iter = nullptr;
     const char* profile = nullptr;
     const char* privateIni = nullptr;
-    g_variant_get(data, ExtensionData::kFormat, &iter, &profile, &privateIni);
+    const char* socket = nullptr;
+    g_variant_get(data, ExtensionData::kFormat, &iter, &profile, &privateIni, &socket);
     const char* origin = nullptr;
     while (g_variant_iter_next(iter, "&s", &origin)) origins.emplace_back(origin);
     g_variant_iter_free(iter);
     profilePath = profile;
+    profileSocket = socket;
     state.stores.privateIniPath = privateIni;
   } else {
     g_warning("The program gave no start data: no frame gets window.external");
   }
   state.trustedOrigins = CTrustedOrigins(origins);
-  state.profile = std::make_unique<CProfileStore>(profilePath);
+  state.profile = std::make_unique<CPageProfile>(profilePath, profileSocket);
   state.stores.profile = state.profile.get();
   state.chromeWorld = webkit_script_world_new_with_name("orvane-chrome");
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(OnWindowObjectCleared),

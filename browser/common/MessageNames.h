@@ -18,8 +18,10 @@ inline constexpr const char* kOpenGame = "Bridge.OpenGame";
 
 }  // namespace MessageNames
 
-// What the program hands the extension when a web process starts: "(asss)",
-// the trusted origins, the profile store's file and private.ini's path.
+// What the program hands the extension when a web process starts: "(assss)",
+// the trusted origins, the profile store's file, private.ini's path and the
+// socket on which the program carries out store calls for the page (empty
+// where it takes none).
 namespace ExtensionData {
-inline constexpr const char* kFormat = "(asss)";
+inline constexpr const char* kFormat = "(assss)";
 }

@@ -1,6 +1,12 @@
 #include "ProfileStore.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <optional>
 
 #include "AppFolders.h"
 #include "CaseKey.h"
@@ -47,6 +53,34 @@ int ExecPatiently(sqlite3* db, const char* sql) {
   }
 }
 
+// A write whose file is replaced under it again and again (a tool that
+// keeps deleting the store) gives up after this many new files.
+constexpr int kMaxReopens = 3;
+
+// Holds an exclusive lock on a folder while it lives: the processes that
+// open the store for writing take it in turn. No lock where the folder
+// cannot be opened; the open that follows then fails anyway.
+class CFolderLock {
+ public:
+  explicit CFolderLock(const std::string& folder)
+      : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (m_fd >= 0) flock(m_fd, LOCK_EX);
+  }
+  ~CFolderLock() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  CFolderLock(const CFolderLock&) = delete;
+  CFolderLock& operator=(const CFolderLock&) = delete;
+
+ private:
+  const int m_fd;
+};
+
+std::string FolderOf(const std::string& path) {
+  g_autofree char* folder = g_path_get_dirname(path.c_str());
+  return folder;
+}
+
 void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
   sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -59,7 +93,8 @@ std::string CProfileStore::DefaultPath() {
   return folder + "/profile.sqlite";
 }
 
-CProfileStore::CProfileStore(std::string path) : m_path(std::move(path)), m_checkpointer(m_path) {}
+CProfileStore::CProfileStore(std::string path, Folder folder)
+    : m_path(std::move(path)), m_folder(folder), m_checkpointer(m_path) {}
 
 CProfileStore::~CProfileStore() { Close(); }
 
@@ -84,7 +119,23 @@ void CProfileStore::Succeeded() {
 
 bool CProfileStore::Exists() const { return g_file_test(m_path.c_str(), G_FILE_TEST_EXISTS); }
 
+bool CProfileStore::Readable() { return Open(Access::Read, nullptr); }
+
+bool CProfileStore::HasMoved() {
+  int moved = 0;
+  return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+void CProfileStore::RemoveLeftovers() {
+  bool removed = false;
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) removed |= g_unlink((m_path + suffix).c_str()) == 0;
+  if (removed) g_message("Profile store %s: the file was deleted; a new one is made", m_path.c_str());
+}
+
 bool CProfileStore::Open(Access access, std::string* reason) {
+  // A file deleted or replaced since it was opened: calls go to the file
+  // that stands at the path now, or make one.
+  if (m_db && HasMoved()) Close();
   if (m_db && (access == Access::Read || m_write)) return true;
   // A connection that could only read is opened again for a write: its
   // folder may have become writable since.
@@ -115,6 +166,15 @@ bool CProfileStore::OpenConnection(Mode mode, std::string* reason) {
       name = std::string("file:") + escaped + "?immutable=1";
       break;
     }
+  }
+  std::optional<CFolderLock> lock;
+  if (mode == Mode::Write) {
+    if (m_folder == Folder::MadeWhenMissing) AppFolders::Ensure(FolderOf(m_path));
+    // A log and shared memory beside a missing database are what a deleted
+    // one left, and a process that has not yet noticed the deletion may
+    // still write to them: the new database gets files of its own.
+    lock.emplace(FolderOf(m_path));
+    if (!Exists()) RemoveLeftovers();
   }
   int result = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
   std::string error;
@@ -164,7 +224,32 @@ int CProfileStore::OnCommitted(void* data, sqlite3* db, const char* database, in
 
 bool CProfileStore::Write(const std::string& section, const std::string& name, Kind kind, int32_t number,
                           const std::string& text, std::string* reason) {
-  if (!Open(Access::Write, reason)) return false;
+  // A commit counts once it is in the file at the store's path: one made in
+  // a file deleted or replaced meanwhile is made again in the file that
+  // stands there now.
+  for (int attempt = 0;; ++attempt) {
+    if (!Open(Access::Write, reason)) return false;
+    std::string error;
+    if (!Store(section, name, kind, number, text, &error)) {
+      Failed("write", error);
+      if (reason) *reason = error;
+      return false;
+    }
+    if (!HasMoved()) break;
+    Close();
+    if (attempt == kMaxReopens) {
+      const std::string lost = "the profile's file was deleted again at every new attempt";
+      Failed("write", lost);
+      if (reason) *reason = lost;
+      return false;
+    }
+  }
+  Succeeded();
+  return true;
+}
+
+bool CProfileStore::Store(const std::string& section, const std::string& name, Kind kind, int32_t number,
+                          const std::string& text, std::string* error) {
   sqlite3_reset(m_write);
   sqlite3_clear_bindings(m_write);
   BindText(m_write, 1, CaseKey(section));
@@ -178,15 +263,9 @@ bool CProfileStore::Write(const std::string& section, const std::string& name, K
     BindText(m_write, 7, text);
   }
   const bool stored = sqlite3_step(m_write) == SQLITE_DONE;
-  const std::string error = stored ? std::string() : sqlite3_errmsg(m_db);
+  if (!stored) *error = sqlite3_errmsg(m_db);
   sqlite3_reset(m_write);
-  if (!stored) {
-    Failed("write", error);
-    if (reason) *reason = error;
-    return false;
-  }
-  Succeeded();
-  return true;
+  return stored;
 }
 
 bool CProfileStore::WriteInt(const std::string& section, const std::string& name, int32_t value,

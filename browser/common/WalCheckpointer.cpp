@@ -47,6 +47,12 @@ void CWalCheckpointer::Run() {
       if (m_stopping) break;
       m_due = false;
     }
+    // A database deleted or replaced since: its log is the new file's now.
+    int moved = 0;
+    if (db && sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved) {
+      sqlite3_close(db);
+      db = nullptr;
+    }
     if (!db) {
       if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
         sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);

@@ -1,10 +1,12 @@
 // The web processes that run the pages, seen from outside through /proc:
 // they run in the engine's bubblewrap sandbox with only the extension's
-// folders added, and one that grows without end is ended alone.
+// folders added, they keep reading and writing the profile when its folder
+// changes under them, and one that grows without end is ended alone.
 
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +14,7 @@
 #include "MainLoop.h"
 #include "PageFixture.h"
 #include "ProfileStore.h"
+#include "SmallDisk.h"
 #include "TempDir.h"
 #include "TestEnvironment.h"
 #include "WebProcessLimits.h"
@@ -81,7 +84,38 @@ std::string Link(const std::string& path) {
   return text;
 }
 
-class PageProcessTest : public CPageFixture {};
+std::vector<int> PageProcessIds() {
+  std::vector<int> ids;
+  for (const CProcess& process : PageProcesses()) ids.push_back(process.pid);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+class PageProcessTest : public CPageFixture {
+ protected:
+  // A trusted page, loaded.
+  CBrowserDialogBase& LoadPage(const std::string& title) {
+    m_server.AddPage("/" + title, "<title>" + title + "</title>");
+    CBrowserDialogBase& page = AddPage();
+    page.Navigate(m_server.Url("/" + title));
+    EXPECT_TRUE(WaitFor(page, "title:" + title));
+    return page;
+  }
+
+  // What a statement gives the page's script: "ok", or the error thrown.
+  static std::string Attempt(CBrowserDialogBase& page, const std::string& statement) {
+    return RunScript(page.GetWebView(),
+                     "(() => { try { " + statement + "; return 'ok'; } catch (e) { return e.message; } })()");
+  }
+
+  // A new start of the program: its pages and web context gone, the
+  // profile read by a new connection.
+  std::unique_ptr<CProfileStore> Restart() {
+    m_pages.clear();
+    m_context.reset();
+    return std::make_unique<CProfileStore>(CProfileStore::DefaultPath());
+  }
+};
 
 TEST_F(PageProcessTest, PagesRunInTheSandboxWithTheStoresFoldersAndTheBridgeStillReadsAndWrites) {
   ASSERT_TRUE(WebProcessLimits::SandboxWorks()) << "bubblewrap does not work on this machine";
@@ -116,6 +150,108 @@ TEST_F(PageProcessTest, PagesRunInTheSandboxWithTheStoresFoldersAndTheBridgeStil
     EXPECT_TRUE(g_file_test((proc + "/root" + AppFolders::PrivateIniPath()).c_str(), G_FILE_TEST_EXISTS));
     EXPECT_FALSE(g_file_test((proc + "/root" + TestEnvironment::Home() + "/secret.txt").c_str(), G_FILE_TEST_EXISTS));
   }
+}
+
+TEST_F(PageProcessTest, APageStartedWhileTheProfileFolderIsReadOnlyWritesOnceItIsWritable) {
+  ASSERT_TRUE(WebProcessLimits::SandboxWorks()) << "bubblewrap does not work on this machine";
+  const std::string folder = AppFolders::ConfigFolder();
+  CSmallDisk disk(folder, 512 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
+  ASSERT_TRUE(CProfileStore(CProfileStore::DefaultPath()).WriteInt("Default", "n", 5));
+  ASSERT_TRUE(disk.SetReadOnly(true)) << disk.Error();
+  CBrowserDialogBase& page = LoadPage("game");
+  EXPECT_EQ(RunScript(page.GetWebView(), "external.getIntValue('n')"), "5");
+  EXPECT_EQ(Attempt(page, "external.setIntValue('n', 6)"),
+            "window.external.setIntValue: the value was not stored: the profile cannot be opened for writing: the "
+            "file or its folder is read-only");
+  const std::vector<int> processes = PageProcessIds();
+  ASSERT_FALSE(processes.empty());
+
+  ASSERT_TRUE(disk.SetReadOnly(false)) << disk.Error();
+  EXPECT_EQ(Attempt(page, "external.setIntValue('n', 6)"), "ok");
+  EXPECT_EQ(Attempt(page, "external.setStringValue('s', 'written')"), "ok");
+  EXPECT_EQ(RunScript(page.GetWebView(), "external.getIntValue('n') + external.getStringValue('s')"), "6written");
+  // The same processes, whose sandbox still shows them the folder read-only.
+  EXPECT_EQ(PageProcessIds(), processes);
+  for (int pid : processes) EXPECT_EQ(MountOptions(pid, folder).substr(0, 2), "ro") << pid;
+  std::unique_ptr<CProfileStore> profile = Restart();
+  EXPECT_EQ(profile->GetInt("Default", "n", 0), 6);
+  EXPECT_EQ(profile->GetString("Default", "s", ""), "written");
+}
+
+TEST_F(PageProcessTest, AProfileFolderThatCannotBeMadeAtTheStartIsMadeLaterAndEveryPageWrites) {
+  ASSERT_TRUE(WebProcessLimits::SandboxWorks()) << "bubblewrap does not work on this machine";
+  // The program starts with an empty, read-only configuration folder.
+  m_context.reset();
+  CSmallDisk disk(g_get_user_config_dir(), 512 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Error();
+  ASSERT_TRUE(disk.SetReadOnly(true)) << disk.Error();
+  m_context = std::make_unique<CWebContext>(CTrustedOrigins({m_server.Origin()}), ORVANE_TEST_WEBEXT_DIR);
+  ASSERT_FALSE(g_file_test(AppFolders::ConfigFolder().c_str(), G_FILE_TEST_EXISTS));
+  CBrowserDialogBase& early = LoadPage("early");
+  EXPECT_EQ(Attempt(early, "external.setIntValue('early', 1)"),
+            "window.external.setIntValue: the value was not stored: the profile cannot be opened for writing: "
+            "unable to open database file");
+
+  ASSERT_TRUE(disk.SetReadOnly(false)) << disk.Error();
+  CBrowserDialogBase& beforeTheFolder = LoadPage("before");
+  EXPECT_EQ(Attempt(early, "external.setIntValue('early', 1)"), "ok");
+  ASSERT_TRUE(g_file_test(AppFolders::ConfigFolder().c_str(), G_FILE_TEST_IS_DIR));
+  EXPECT_EQ(Attempt(beforeTheFolder, "external.setStringValue('before', 'two')"), "ok");
+  CBrowserDialogBase& afterTheFolder = LoadPage("after");
+  EXPECT_EQ(Attempt(afterTheFolder, "external.setIntValue('after', 3)"), "ok");
+  // Each page reads what the others wrote.
+  const std::string readAll = "[external.getIntValue('early'), external.getStringValue('before'),"
+                              " external.getIntValue('after')].join()";
+  for (CBrowserDialogBase* page : {&early, &beforeTheFolder, &afterTheFolder}) {
+    EXPECT_EQ(RunScript(page->GetWebView(), readAll), "1,two,3");
+  }
+  std::unique_ptr<CProfileStore> profile = Restart();
+  EXPECT_EQ(profile->GetInt("Default", "early", 0), 1);
+  EXPECT_EQ(profile->GetString("Default", "before", ""), "two");
+  EXPECT_EQ(profile->GetInt("Default", "after", 0), 3);
+}
+
+TEST_F(PageProcessTest, EveryWriteAcknowledgedAfterTheProfileIsDeletedIsFoundAtTheNextStart) {
+  CBrowserDialogBase& first = LoadPage("first");
+  CBrowserDialogBase& second = LoadPage("second");
+  for (CBrowserDialogBase* page : {&first, &second}) ASSERT_EQ(Attempt(*page, "external.setIntValue('old', 1)"), "ok");
+  ASSERT_EQ(g_unlink(CProfileStore::DefaultPath().c_str()), 0);
+
+  // Both pages go on writing, in turn; each sees the other's values.
+  for (int i = 0; i < 10; ++i) {
+    CBrowserDialogBase& page = i % 2 ? second : first;
+    const std::string value = std::to_string(i);
+    ASSERT_EQ(Attempt(page, "external.setIntValue('v" + value + "', " + value + ")"), "ok") << i;
+  }
+  EXPECT_EQ(RunScript(first.GetWebView(), "external.getIntValue('v9')"), "9");
+  EXPECT_EQ(RunScript(second.GetWebView(), "external.getIntValue('v8')"), "8");
+
+  std::unique_ptr<CProfileStore> profile = Restart();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(profile->GetInt("Default", "v" + std::to_string(i), -1), i) << i;
+  EXPECT_EQ(profile->GetInt("Default", "old", -1), -1) << "went with the deleted file";
+}
+
+TEST_F(PageProcessTest, WhileTheProfileFolderIsAFileWritesThrowAndOnceItIsGoneTheyAreKept) {
+  CBrowserDialogBase& page = LoadPage("game");
+  ASSERT_EQ(Attempt(page, "external.setIntValue('old', 1)"), "ok");
+  const std::string folder = AppFolders::ConfigFolder();
+  ASSERT_EQ(system(("rm -rf '" + folder + "'").c_str()), 0);
+  WriteFile(folder, "a file where the folder was");
+
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Attempt(page, "external.setIntValue('lost', 2)").substr(0, 55),
+              "window.external.setIntValue: the value was not stored: ")
+        << i;
+  }
+  EXPECT_EQ(RunScript(page.GetWebView(), "external.getIntValue('lost')"), "0");
+
+  ASSERT_EQ(g_unlink(folder.c_str()), 0);
+  EXPECT_EQ(Attempt(page, "external.setIntValue('kept', 3)"), "ok");
+  EXPECT_EQ(RunScript(page.GetWebView(), "external.getIntValue('kept')"), "3");
+  std::unique_ptr<CProfileStore> profile = Restart();
+  EXPECT_EQ(profile->GetInt("Default", "kept", 0), 3);
+  EXPECT_EQ(profile->GetInt("Default", "lost", 0), 0);
 }
 
 TEST_F(PageProcessTest, APageThatTakesMemoryWithoutEndIsEndedAndTheOtherPageGoesOn) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "ProfileStore.h"
 #include "SmallDisk.h"
@@ -128,6 +129,120 @@ TEST_F(ProfileStoreTest, AStoreThatCannotBeOpenedSaysSoAndIsTriedAgainAtTheNextC
   EXPECT_EQ(store.GetInt("Default", "n", 9), 3);
 }
 
+// Runs body in a child process and returns its pid.
+template <typename Body>
+pid_t Fork(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    _exit(0);
+  }
+  return pid;
+}
+
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The database's own verdict on its file: "ok" when it is sound.
+std::string IntegrityOf(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string verdict = "cannot open";
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+    sqlite3_stmt* check = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
+    verdict = sqlite3_step(check) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0))
+                                                : sqlite3_errmsg(db);
+    sqlite3_finalize(check);
+  }
+  sqlite3_close(db);
+  return verdict;
+}
+
+struct DeletedFiles {
+  const char* name;
+  std::vector<const char*> suffixes;  // Of the files deleted, after the database's path.
+};
+
+class ProfileStoreDeletedTest : public ProfileStoreTest, public testing::WithParamInterface<DeletedFiles> {};
+
+TEST_P(ProfileStoreDeletedTest, WritesAfterTheFileIsDeletedGoToANewFileThatHoldsNothingOfTheOld) {
+  CProfileStore first(Path());
+  CProfileStore second(Path());
+  // Enough to keep the old file's log from being copied back at once.
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(first.WriteString("Default", "old" + std::to_string(i), "from before"));
+  ASSERT_EQ(second.GetString("Default", "old0", ""), "from before");
+  // Another process holds the old file, its log and their shared memory
+  // open while the file is deleted, and writes after the others.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t other = Fork([&] {
+    CProfileStore store(Path());
+    char signal = store.GetString("Default", "old0", "") == "from before";
+    if (write(ready[1], &signal, 1) != 1 || read(go[0], &signal, 1) != 1) _exit(2);
+    _exit(store.WriteInt("Default", "c", 3) && store.GetInt("Default", "a", 0) == 1 ? 0 : 1);
+  });
+  char opened = 0;
+  ASSERT_EQ(read(ready[0], &opened, 1), 1);
+  ASSERT_TRUE(opened) << "the other process did not read the old file";
+  for (const char* suffix : GetParam().suffixes) ASSERT_EQ(g_unlink((Path() + suffix).c_str()), 0) << suffix;
+
+  std::string reason;
+  EXPECT_TRUE(first.WriteInt("Default", "a", 1, &reason)) << reason;
+  EXPECT_TRUE(second.WriteInt("Default", "b", 2, &reason)) << reason;
+  ASSERT_EQ(write(go[1], &opened, 1), 1);
+  EXPECT_EQ(ExitStatus(other), 0) << "the other process's write was lost or it did not see the new file";
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+  EXPECT_EQ(first.GetInt("Default", "b", 0), 2);
+  EXPECT_EQ(second.GetInt("Default", "a", 0), 1);
+  EXPECT_EQ(first.GetInt("Default", "c", 0), 3);
+  EXPECT_EQ(second.GetString("Default", "old0", "gone"), "gone");
+
+  // What a new start reads.
+  CProfileStore later(Path());
+  EXPECT_EQ(later.GetInt("Default", "a", 0), 1);
+  EXPECT_EQ(later.GetInt("Default", "b", 0), 2);
+  EXPECT_EQ(later.GetInt("Default", "c", 0), 3);
+  EXPECT_EQ(later.GetString("Default", "old0", "gone"), "gone");
+  EXPECT_EQ(IntegrityOf(Path()), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Deleted, ProfileStoreDeletedTest,
+                         testing::Values(DeletedFiles{"TheFile", {""}},
+                                         DeletedFiles{"TheFileAndItsLog", {"", "-wal", "-shm"}}),
+                         [](const testing::TestParamInfo<DeletedFiles>& info) { return info.param.name; });
+
+TEST_F(ProfileStoreTest, WhileAFileStandsForTheFolderWritesFailAndOnceItIsGoneTheFolderIsMadeAgain) {
+  const std::string folder = m_dir / "profile";
+  ASSERT_EQ(g_mkdir(folder.c_str(), 0700), 0);
+  const std::string path = folder + "/profile.sqlite";
+  CProfileStore program(path);
+  CProfileStore page(path, CProfileStore::Folder::AsFound);
+  ASSERT_TRUE(program.WriteInt("Default", "n", 1));
+  ASSERT_TRUE(page.WriteInt("Default", "n", 2));
+  for (const char* suffix : {"", "-wal", "-shm"}) g_unlink((path + suffix).c_str());
+  ASSERT_EQ(g_rmdir(folder.c_str()), 0);
+  WriteFile(folder, "x");
+
+  std::string reason;
+  EXPECT_FALSE(program.WriteInt("Default", "n", 3, &reason));
+  EXPECT_EQ(reason, "the profile cannot be opened for writing: unable to open database file");
+  EXPECT_FALSE(page.WriteInt("Default", "n", 3, &reason));
+  EXPECT_EQ(program.GetInt("Default", "n", 0), 0);
+
+  ASSERT_EQ(g_unlink(folder.c_str()), 0);
+  EXPECT_FALSE(page.WriteInt("Default", "n", 4, &reason)) << "a page's store leaves the folder as it finds it";
+  EXPECT_FALSE(g_file_test(folder.c_str(), G_FILE_TEST_EXISTS));
+  EXPECT_TRUE(program.WriteInt("Default", "n", 4, &reason)) << reason;
+  EXPECT_TRUE(page.WriteInt("Default", "m", 5, &reason)) << reason;
+  CProfileStore later(path);
+  EXPECT_EQ(later.GetInt("Default", "n", 0), 4);
+  EXPECT_EQ(later.GetInt("Default", "m", 0), 5);
+}
+
 // A store on a small disk of its own.
 class ProfileStoreDiskTest : public ProfileStoreTest {
  protected:
@@ -195,23 +310,6 @@ TEST_F(ProfileStoreDiskTest, AReadOnlyFolderIsReadAndWritingWorksOnceItIsWritabl
   ASSERT_TRUE(m_disk->SetReadOnly(false)) << m_disk->Error();
   EXPECT_TRUE(store.WriteInt("Default", "n", 6, &reason)) << reason;
   EXPECT_EQ(store.GetInt("Default", "n", 0), 6);
-}
-
-// Runs body in a child process and returns its pid.
-template <typename Body>
-pid_t Fork(Body body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    _exit(0);
-  }
-  return pid;
-}
-
-int ExitStatus(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(ProfileStoreTest, ProcessesWritingAtOnceLoseNothing) {
