@@ -14,6 +14,7 @@
 #include "ModalDialog.h"
 #include "OwnedWidget.h"
 #include "PageNotice.h"
+#include "PopupAllowance.h"
 #include "SignalConnection.h"
 
 class CWebContext;
@@ -109,6 +110,11 @@ class CBrowserDialogBase {
   static gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey*, gpointer);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton*, gpointer);
+  static gboolean OnButtonRelease(GtkWidget*, GdkEventButton*, gpointer);
+  // Hands uri, a window the page asked for, to the default browser if a
+  // gesture allows it.
+  void OpenWindow(const char* uri);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest*, gpointer);
@@ -153,6 +159,9 @@ class CBrowserDialogBase {
   std::optional<std::string> m_failure;
   // The bound of the load in progress (CWebContext::ResponseBoundMs).
   CMainLoopSource m_loadBound;
+
+  // What the page may open in the default browser.
+  CPopupAllowance m_popups;
 
   std::vector<CSignalConnection> m_connections;
   // The box of the page's alert, confirm or prompt while one is up: the
