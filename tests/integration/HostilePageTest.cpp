@@ -5,7 +5,7 @@
 #include "TestEnvironment.h"
 
 // What a hostile page, or a hostile frame in a page, still tries: opening
-// the default browser without end.
+// the default browser without end, taking the built-in portal over.
 namespace {
 
 class HostilePageTest : public CPageFixture {
@@ -95,6 +95,59 @@ TEST_F(HostilePageTest, AFrameOfAnotherOriginOpensNothing) {
   RunFor(1500);
   EXPECT_EQ(Launched(), "");
   EXPECT_EQ(m_untrusted.RequestCount("/linked"), 0);
+}
+
+// With a home page of its own, a page of another origin can neither frame
+// the built-in portal (which would run with the script interface under the
+// page's cover), nor read its files, nor send its own tab there.
+TEST_F(HostilePageTest, APageOfAnotherOriginCannotFrameReadOrOpenThePortal) {
+  m_untrusted.AddPage("/ad",
+                      "<title>Ad</title><iframe src='orvane://portal/index.html'></iframe><script>"
+                      "window.fetched = 'pending';"
+                      "fetch('orvane://portal/index.html').then(r => r.text()).then(t => fetched = 'read: ' + t.length,"
+                      " e => fetched = 'refused');</script>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate(m_untrusted.Url("/ad"));
+  ASSERT_TRUE(WaitFor(page, "title:Ad"));
+  RunFor(1000);
+
+  // A frame that shows another origin's document cannot be looked into.
+  EXPECT_NE(RunScript(page.GetWebView(), "(() => { try { return frames[0].location.href; } catch (e) { return "
+                                         "e.name; } })()"),
+            "SecurityError");
+  EXPECT_TRUE(RunUntil([&] { return RunScript(page.GetWebView(), "fetched") != "pending"; }));
+  EXPECT_EQ(RunScript(page.GetWebView(), "fetched"), "refused");
+  EXPECT_EQ(RunScript(page.GetWebView(),
+                      "(() => { const x = new XMLHttpRequest(); try { x.open('GET', 'orvane://portal/index.html', "
+                      "false); x.send(); return 'read: ' + x.responseText.length; } catch (e) { return 'refused'; } "
+                      "})()"),
+            "refused");
+
+  RunScript(page.GetWebView(), "location.href = 'orvane://portal/index.html'; 0");
+  RunFor(1000);
+  EXPECT_EQ(webkit_web_view_get_uri(page.GetWebView()), m_untrusted.Url("/ad"));
+  EXPECT_EQ(RunScript(page.GetWebView(), "document.title"), "Ad");
+
+  // The program itself still shows the portal.
+  page.Navigate("orvane://portal/index.html");
+  EXPECT_TRUE(WaitFor(page, "title:Orvane 游戏大厅"));
+}
+
+// An advertisement inside the portal cannot frame the portal in turn, to
+// have it clicked under its own cover.
+TEST_F(HostilePageTest, AFrameOfAnotherOriginInThePortalCannotFrameThePortal) {
+  m_untrusted.AddPage("/ad", "<iframe src='orvane://portal/index.html'></iframe><script>"
+                             "onload = () => { let seen; try { seen = frames.length ? frames[0].location.href : 'none'; }"
+                             " catch (e) { seen = e.name; } parent.postMessage(seen, '*'); };</script>");
+  CBrowserDialogBase& page = AddPage();
+  page.Navigate("orvane://portal/index.html");
+  ASSERT_TRUE(WaitFor(page, "title:Orvane 游戏大厅"));
+  RunScript(page.GetWebView(), "addEventListener('message', e => { window.seen = e.data; });"
+                               "const ad = document.createElement('iframe'); ad.src = '" + m_untrusted.Url("/ad") +
+                                   "'; document.body.append(ad); 0");
+  ASSERT_TRUE(RunUntil([&] { return RunScript(page.GetWebView(), "String(window.seen)") != "undefined"; }));
+  // A frame that shows the portal cannot be looked into from the ad.
+  EXPECT_NE(RunScript(page.GetWebView(), "window.seen"), "SecurityError");
 }
 
 }  // namespace
