@@ -60,6 +60,7 @@ bool CBrowserDialogBase::OnInitDialog() {
   connect(m_webView, "user-message-received", G_CALLBACK(OnUserMessage));
   connect(m_webView, "context-menu", G_CALLBACK(OnContextMenu));
   connect(m_webView, "key-press-event", G_CALLBACK(OnKeyPress));
+  connect(m_webView, "key-release-event", G_CALLBACK(OnKeyRelease));
   connect(m_webView, "button-press-event", G_CALLBACK(OnButtonPress));
   connect(m_webView, "button-release-event", G_CALLBACK(OnButtonRelease));
   connect(m_webView, "create", G_CALLBACK(OnCreate));
@@ -455,6 +456,11 @@ gboolean CBrowserDialogBase::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer
   const guint key = gdk_keyval_to_lower(event->keyval);
   if (mods == GDK_CONTROL_MASK && (key == GDK_KEY_n || key == GDK_KEY_f)) return TRUE;
   static_cast<CBrowserDialogBase*>(self)->m_popups.OnPress(g_get_monotonic_time());
+  return FALSE;
+}
+
+gboolean CBrowserDialogBase::OnKeyRelease(GtkWidget*, GdkEventKey*, gpointer self) {
+  static_cast<CBrowserDialogBase*>(self)->m_popups.OnRelease(g_get_monotonic_time());
   return FALSE;
 }
 

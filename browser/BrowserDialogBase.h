@@ -110,6 +110,7 @@ class CBrowserDialogBase {
   static gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey*, gpointer);
+  static gboolean OnKeyRelease(GtkWidget*, GdkEventKey*, gpointer);
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton*, gpointer);
   static gboolean OnButtonRelease(GtkWidget*, GdkEventButton*, gpointer);
   // Hands uri, a window the page asked for, to the default browser if a

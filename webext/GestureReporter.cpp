@@ -20,22 +20,22 @@ void OnGesture(gboolean handled, gpointer data) {
 }
 
 // The events a press or a release is dispatched as, watched before the
-// page's own listeners. A frame that may open nothing reports at once. The
-// report of one that may waits for the end of the task that dispatches
-// them (a timer queued first runs first): every handler of them has run by
-// then, and none of the page's timers.
+// page's own listeners; the events of one press or release share its time
+// stamp, and are reported once. A frame that may open nothing reports at
+// once. The report of one that may waits for the end of the task that
+// dispatches them (a timer queued first runs first): every handler of
+// them has run by then, and none of the page's timers.
 constexpr const char* kWatch =
     "(report, mayOpen) => {"
-    "  let waiting = false;"
+    "  let last = -1;"
     "  const onGesture = event => {"
-    "    if (!event.isTrusted) return;"
+    "    if (!event.isTrusted || event.timeStamp === last) return;"
+    "    last = event.timeStamp;"
     "    if (!mayOpen) return report(false);"
-    "    if (waiting) return;"
-    "    waiting = true;"
-    "    setTimeout(() => { waiting = false; report(true); }, 0);"
+    "    setTimeout(() => report(true), 0);"
     "  };"
     "  for (const type of ['pointerdown', 'mousedown', 'pointerup', 'mouseup', 'click', 'auxclick', 'dblclick',"
-    "                      'contextmenu', 'keydown', 'keypress', 'keyup', 'touchstart', 'touchend'])"
+    "                      'contextmenu', 'keydown', 'keypress', 'keyup'])"
     "    addEventListener(type, onGesture, true);"
     "}";
 
