@@ -5,16 +5,16 @@
 
 // How many addresses a page may open in the default browser, and when: one
 // for each gesture of the person using it (a press of a mouse button or a
-// key on the page, with the click of its release), only while the page's
-// handlers of that gesture run, at most kPerMinute in any minute. What the
-// page opens by itself (timers, extra calls in the same handler) is
-// refused, and so is all of a gesture that went to a frame that may open
-// nothing. Times are monotonic microseconds.
+// key on the page, with its release and the click that makes), only while
+// the page's handlers of that gesture run, at most kPerMinute in any
+// minute. What the page opens by itself (timers, extra calls in the same
+// handler) is refused, and so is all of a gesture that went to a frame
+// that may open nothing. Times are monotonic microseconds.
 //
-// The page hears of a press and of its release at once; its handlers run
-// later, in the page's process, which reports each dispatch of the
-// gesture as handled. Until every press and release has been reported,
-// one of them is still being handled.
+// The program hears of a press and of its release at once; the page's
+// handlers run later, in the page's process, which reports each press and
+// release as handled once they have run. Until every press and release has
+// been reported, one of them is still being handled.
 class CPopupAllowance {
  public:
   static constexpr unsigned kPerMinute = 5;
@@ -24,7 +24,8 @@ class CPopupAllowance {
 
   // A mouse button or a key was pressed on the page: a new gesture.
   void OnPress(int64_t now);
-  // The mouse button was let go: its click belongs to the same gesture.
+  // The mouse button or the key was let go: its click belongs to the same
+  // gesture.
   void OnRelease(int64_t now);
   // The page has run its handlers of one press or release.
   void OnGestureHandled();
