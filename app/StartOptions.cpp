@@ -1,5 +1,6 @@
 #include "StartOptions.h"
 
+#include <gio/gio.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -16,18 +17,22 @@ using Action = CStartCommand::Action;
 
 enum class ValueKind { HomeAddress, WebAddress, Origin };
 
+// An option with one value (field) or a list of origins (list), each
+// option given again adding one.
 struct CValueOption {
   const char* name;  // As written on the command line.
   ValueKind kind;
-  std::string CStartOptions::*field;  // Null for the origins, which are a list.
+  std::string CStartOptions::*field;
+  std::vector<std::string> CStartOptions::*list;
 };
 
 constexpr CValueOption kValueOptions[] = {
-    {"--home", ValueKind::HomeAddress, &CStartOptions::homeUrl},
-    {"--official-site", ValueKind::WebAddress, &CStartOptions::officialSite},
-    {"--topup", ValueKind::WebAddress, &CStartOptions::topUpUrl},
-    {"--service", ValueKind::WebAddress, &CStartOptions::serviceUrl},
-    {"--trusted-origin", ValueKind::Origin, nullptr},
+    {"--home", ValueKind::HomeAddress, &CStartOptions::homeUrl, nullptr},
+    {"--official-site", ValueKind::WebAddress, &CStartOptions::officialSite, nullptr},
+    {"--topup", ValueKind::WebAddress, &CStartOptions::topUpUrl, nullptr},
+    {"--service", ValueKind::WebAddress, &CStartOptions::serviceUrl, nullptr},
+    {"--trusted-origin", ValueKind::Origin, nullptr, &CStartOptions::trustedOrigins},
+    {"--allow-insecure-origin", ValueKind::Origin, nullptr, &CStartOptions::insecureOriginsAllowed},
 };
 
 // Addresses are read as browsers read them: a stray '%' in a path or query
@@ -61,6 +66,8 @@ GOptionContext* NewOptionContext(CReadOptions* read) {
       {"service", 0, 0, G_OPTION_ARG_CALLBACK, onOption, "customer-service page", "URL"},
       {"trusted-origin", 0, 0, G_OPTION_ARG_CALLBACK, onOption,
        "let this origin's pages use window.external; repeat for more", "ORIGIN"},
+      {"allow-insecure-origin", 0, 0, G_OPTION_ARG_CALLBACK, onOption,
+       "trust this plain-http origin all the same; repeat for more", "ORIGIN"},
       {"help", 'h', G_OPTION_FLAG_NO_ARG, G_OPTION_ARG_CALLBACK, onOption, "show this help and exit", nullptr},
       {"version", 0, G_OPTION_FLAG_NO_ARG, G_OPTION_ARG_CALLBACK, onOption, "show the version and exit", nullptr},
       {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
@@ -76,7 +83,11 @@ GOptionContext* NewOptionContext(CReadOptions* read) {
       "open in the default browser and are http or https. An address written\n"
       "without a scheme is loaded as http://.\n"
       "An origin is written scheme://host[:port]. Given origins replace the\n"
-      "built-in list; the home page's own origin is always trusted.\n");
+      "built-in list; the home page's own origin is always trusted, the\n"
+      "built-in portal only when it is the home page.\n"
+      "A trusted http origin (the home page's too) is refused unless it is\n"
+      "this machine's (localhost, 127.0.0.0/8, ::1) or --allow-insecure-origin\n"
+      "names it: anyone on the network path could pose as it.\n");
   GOptionGroup* group = g_option_group_new("orvane", "", "", read, nullptr);
   g_option_group_add_entries(group, entries);
   g_option_context_set_main_group(context, group);
@@ -134,6 +145,37 @@ CStartCommand Failed(CStartCommand command, std::string error) {
   return command;
 }
 
+// Whether pages of origin (normalised) could be served by anyone on the
+// network path: plain http to another machine than this one.
+bool IsInsecureOrigin(const std::string& origin) {
+  g_autoptr(GUri) uri = g_uri_parse(origin.c_str(), kAddressFlags, nullptr);
+  if (!uri || g_strcmp0(g_uri_get_scheme(uri), "http") != 0) return false;
+  const std::string host = g_uri_get_host(uri);
+  if (host == "localhost") return false;
+  g_autoptr(GInetAddress) address = g_inet_address_new_from_string(host.c_str());
+  return !address || !g_inet_address_get_is_loopback(address);
+}
+
+// Why the origins in force cannot be trusted, naming the option that
+// brought the first that cannot, or nothing.
+std::optional<std::string> InsecureOriginProblem(const CStartOptions& options) {
+  const std::vector<std::string> allowed = CTrustedOrigins(options.insecureOriginsAllowed).Entries();
+  auto refused = [&allowed](const std::string& origin) {
+    return IsInsecureOrigin(origin) && std::find(allowed.begin(), allowed.end(), origin) == allowed.end();
+  };
+  auto problem = [](const std::string& option, const std::string& value, const std::string& origin) {
+    return "option " + option + ": '" + value + "' is plain http, which anyone on the network path could pose as; " +
+           "trust it anyway with --allow-insecure-origin=" + origin;
+  };
+  for (const std::string& entry : options.trustedOrigins) {
+    const std::vector<std::string> origin = CTrustedOrigins({entry}).Entries();
+    if (!origin.empty() && refused(origin.front())) return problem("--trusted-origin", entry, origin.front());
+  }
+  const auto home = CTrustedOrigins::OriginOf(Address::WithDefaultScheme(options.homeUrl));
+  if (home && refused(*home)) return problem("--home", options.homeUrl, *home);
+  return std::nullopt;
+}
+
 // The origins, normalised, each once, sorted.
 std::vector<std::string> OriginSet(const std::vector<std::string>& origins) {
   std::vector<std::string> set = CTrustedOrigins(origins).Entries();
@@ -155,7 +197,12 @@ CStartOptions CStartOptions::Defaults() {
 }
 
 CTrustedOrigins CStartOptions::EffectiveTrustedOrigins() const {
-  std::vector<std::string> entries = trustedOrigins;
+  std::vector<std::string> entries;
+  // The built-in portal's pages, framed or opened by another home, could
+  // be made to use the script interface for it.
+  for (const std::string& origin : trustedOrigins) {
+    if (Address::SchemeOf(origin) != GameAddress::kPortalScheme) entries.push_back(origin);
+  }
   if (auto home = CTrustedOrigins::OriginOf(Address::WithDefaultScheme(homeUrl))) entries.push_back(*home);
   return CTrustedOrigins(entries);
 }
@@ -183,7 +230,7 @@ CStartCommand ParseStartCommand(const std::vector<std::string>& args) {
     if (!g_str_equal(*rest, "--")) return Failed(std::move(command), std::string("unexpected argument ") + *rest);
   }
 
-  bool originsGiven = false;
+  std::vector<const CValueOption*> listsGiven;
   for (const auto& [name, value] : read.values) {
     if (value.empty()) return Failed(std::move(command), "option " + name + " needs a value");
     const CValueOption& option = FindValueOption(name);
@@ -194,10 +241,13 @@ CStartCommand ParseStartCommand(const std::vector<std::string>& args) {
       command.options.*option.field = value;
       continue;
     }
-    if (!originsGiven) command.options.trustedOrigins.clear();
-    originsGiven = true;
-    command.options.trustedOrigins.push_back(value);
+    if (std::find(listsGiven.begin(), listsGiven.end(), &option) == listsGiven.end()) {
+      (command.options.*option.list).clear();
+      listsGiven.push_back(&option);
+    }
+    (command.options.*option.list).push_back(value);
   }
+  if (auto problem = InsecureOriginProblem(command.options)) return Failed(std::move(command), *problem);
   return command;
 }
 
@@ -213,7 +263,7 @@ std::vector<std::string> DifferingStartOptions(const CStartOptions& running, con
   for (const CValueOption& option : kValueOptions) {
     const bool same = option.field ? Address::WithDefaultScheme(running.*option.field) ==
                                          Address::WithDefaultScheme(asked.*option.field)
-                                   : OriginSet(running.trustedOrigins) == OriginSet(asked.trustedOrigins);
+                                   : OriginSet(running.*option.list) == OriginSet(asked.*option.list);
     if (!same) differing.emplace_back(option.name);
   }
   return differing;

@@ -67,6 +67,9 @@ bool CBrowserDialogBase::OnInitDialog() {
   connect(m_webView, "user-message-received", G_CALLBACK(OnUserMessage));
   connect(m_webView, "context-menu", G_CALLBACK(OnContextMenu));
   connect(m_webView, "key-press-event", G_CALLBACK(OnKeyPress));
+  connect(m_webView, "key-release-event", G_CALLBACK(OnKeyRelease));
+  connect(m_webView, "button-press-event", G_CALLBACK(OnButtonPress));
+  connect(m_webView, "button-release-event", G_CALLBACK(OnButtonRelease));
   connect(m_webView, "create", G_CALLBACK(OnCreate));
   connect(m_webView, "script-dialog", G_CALLBACK(OnScriptDialog));
   connect(m_webView, "authenticate", G_CALLBACK(OnAuthenticate));
@@ -379,17 +382,28 @@ void CBrowserDialogBase::OnTitleNotify(GObject*, GParamSpec*, gpointer self) {
   static_cast<CBrowserDialogBase*>(self)->OnTitleChanged();
 }
 
-gboolean CBrowserDialogBase::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                                            WebKitPolicyDecisionType type, gpointer) {
+gboolean CBrowserDialogBase::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                            WebKitPolicyDecisionType type, gpointer self) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-  // New windows never open inside the program. The engine asks only for
-  // those a click or a key press made.
+  // New windows never open inside the program.
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   webkit_policy_decision_ignore(decision);
-  if (uri && *uri && g_strcmp0(uri, "about:blank") != 0) DefaultBrowser::Open(GTK_WIDGET(view), uri);
+  static_cast<CBrowserDialogBase*>(self)->OpenWindow(uri);
   return TRUE;
+}
+
+// The engine asks only for windows a click or a key press made, but lets a
+// handler ask for any number, and the timers it starts too: the page's own
+// allowance decides.
+void CBrowserDialogBase::OpenWindow(const char* uri) {
+  if (!uri || !*uri || g_strcmp0(uri, "about:blank") == 0) return;
+  if (!m_popups.TryOpen(g_get_monotonic_time())) {
+    g_debug("A page's window for \"%s\" was not opened: no gesture of the person using it allows it", uri);
+    return;
+  }
+  DefaultBrowser::Open(GTK_WIDGET(m_webView), uri);
 }
 
 namespace {
@@ -411,6 +425,14 @@ bool Is(GVariant* params, const char* type) { return params && g_variant_is_of_t
 gboolean CBrowserDialogBase::OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   auto* self = static_cast<CBrowserDialogBase*>(data);
   const char* name = webkit_user_message_get_name(message);
+  if (g_strcmp0(name, MessageNames::kGestureHandled) == 0) {
+    self->m_popups.OnGestureHandled();
+    return TRUE;
+  }
+  if (g_strcmp0(name, MessageNames::kGestureRefused) == 0) {
+    self->m_popups.OnGestureRefused();
+    return TRUE;
+  }
   GVariant* params = webkit_user_message_get_parameters(message);
   // The script bridge's forwarding methods. Pages never reach the main
   // window when the page has no owner. Each is answered once it has been
@@ -442,19 +464,36 @@ gboolean CBrowserDialogBase::OnContextMenu(WebKitWebView*, WebKitContextMenu*, G
   return TRUE;  // No context menu at all.
 }
 
-gboolean CBrowserDialogBase::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+gboolean CBrowserDialogBase::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
   // Ctrl+N (a new window) and Ctrl+F (find) do nothing in a page. Alt
   // combinations, Enter and Esc go to the page as usual.
   const GdkModifierType mods = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
-  if (mods != GDK_CONTROL_MASK) return FALSE;
   const guint key = gdk_keyval_to_lower(event->keyval);
-  return key == GDK_KEY_n || key == GDK_KEY_f;
+  if (mods == GDK_CONTROL_MASK && (key == GDK_KEY_n || key == GDK_KEY_f)) return TRUE;
+  static_cast<CBrowserDialogBase*>(self)->m_popups.OnPress(g_get_monotonic_time());
+  return FALSE;
 }
 
-GtkWidget* CBrowserDialogBase::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+gboolean CBrowserDialogBase::OnKeyRelease(GtkWidget*, GdkEventKey*, gpointer self) {
+  static_cast<CBrowserDialogBase*>(self)->m_popups.OnRelease(g_get_monotonic_time());
+  return FALSE;
+}
+
+// Presses the display's server delivered: no script can make them.
+gboolean CBrowserDialogBase::OnButtonPress(GtkWidget*, GdkEventButton*, gpointer self) {
+  static_cast<CBrowserDialogBase*>(self)->m_popups.OnPress(g_get_monotonic_time());
+  return FALSE;
+}
+
+gboolean CBrowserDialogBase::OnButtonRelease(GtkWidget*, GdkEventButton*, gpointer self) {
+  static_cast<CBrowserDialogBase*>(self)->m_popups.OnRelease(g_get_monotonic_time());
+  return FALSE;
+}
+
+GtkWidget* CBrowserDialogBase::OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
   // Reached only when a window request slipped past the policy decision.
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && *uri && g_strcmp0(uri, "about:blank") != 0) DefaultBrowser::Open(GTK_WIDGET(view), uri);
+  static_cast<CBrowserDialogBase*>(self)->OpenWindow(
+      webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   return nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "OwnedWidget.h"
 #include "PageNotice.h"
 #include "PageScriptBox.h"
+#include "PopupAllowance.h"
 #include "ScriptDialogGate.h"
 #include "SignalConnection.h"
 
@@ -110,6 +111,12 @@ class CBrowserDialogBase {
   static gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey*, gpointer);
+  static gboolean OnKeyRelease(GtkWidget*, GdkEventKey*, gpointer);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton*, gpointer);
+  static gboolean OnButtonRelease(GtkWidget*, GdkEventButton*, gpointer);
+  // Hands uri, a window the page asked for, to the default browser if a
+  // gesture allows it.
+  void OpenWindow(const char* uri);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest*, gpointer);
@@ -154,6 +161,9 @@ class CBrowserDialogBase {
   std::optional<std::string> m_failure;
   // The bound of the load in progress (CWebContext::ResponseBoundMs).
   CMainLoopSource m_loadBound;
+
+  // What the page may open in the default browser.
+  CPopupAllowance m_popups;
 
   std::vector<CSignalConnection> m_connections;
   CScriptDialogGate m_scriptGate;

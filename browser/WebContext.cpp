@@ -62,6 +62,10 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(m_context.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, kPortalScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPortalScheme);
+  // Only the portal's own pages frame it, read its files or send a page
+  // there: a page of another origin could otherwise run the portal, with
+  // its script interface, under its own cover, or read what it serves.
+  webkit_security_manager_register_uri_scheme_as_display_isolated(security, kPortalScheme);
 
   // Pages cannot save files: a response the engine would download is
   // dropped.
@@ -138,6 +142,18 @@ void CWebContext::OnInitializeWebExtensions(WebKitWebContext* context, gpointer 
 }
 
 void CWebContext::OnPortalRequest(WebKitURISchemeRequest* request, gpointer) {
+  // The portal serves the pages that show it: a page of another origin
+  // (whose own tab would be the requester) cannot read its files, with a
+  // synchronous request either.
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  const char* shown = view ? webkit_web_view_get_uri(view) : nullptr;
+  if (!shown || Address::SchemeOf(shown) != kPortalScheme) {
+    g_message("Refused \"%s\" to a page of \"%s\"", webkit_uri_scheme_request_get_uri(request), shown ? shown : "");
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, "Not a page of the portal");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
   // orvane://portal/<path> is the file <path> of the portal folder in the
   // resource bundle. The path is only ever a lookup key in that bundle.
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);

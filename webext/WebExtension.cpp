@@ -1,12 +1,14 @@
 // The program's web process extension, loaded by the web engine into every
 // web process of the program. It publishes window.external in every frame
-// whose document comes from a trusted origin.
+// whose document comes from a trusted origin, and reports the gestures of
+// the person using the page.
 
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
 #include <memory>
 
+#include "GestureReporter.h"
 #include "MessageNames.h"
 #include "PageForwarder.h"
 #include "PageProfile.h"
@@ -66,9 +68,20 @@ void PublishExternal(WebKitWebPage* page, WebKitFrame* frame) {
   jsc_value_object_define_property_data(window, "external", JSC_VALUE_PROPERTY_CONFIGURABLE, external);
 }
 
+// A frame may open addresses in the default browser when it is the page's
+// own: the top-level document, a frame of its origin, or a trusted one. A
+// frame of another origin (an advertisement) may not.
+bool MayOpenAddresses(WebKitWebPage* page, WebKitFrame* frame) {
+  if (webkit_frame_is_main_frame(frame) || IsTrusted(frame)) return true;
+  const char* pageUri = webkit_web_page_get_uri(page);
+  const std::optional<std::string> pageOrigin = pageUri ? CTrustedOrigins::OriginOf(pageUri) : std::nullopt;
+  return pageOrigin && CTrustedOrigins::OriginOf(DocumentOrigin(frame)) == pageOrigin;
+}
+
 // Runs for every new document of every frame, before any of its scripts.
 void OnWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
   PublishExternal(page, frame);
+  ReportGestures(State().extension, page, frame, State().chromeWorld, MayOpenAddresses(page, frame));
 }
 
 }  // namespace

@@ -16,6 +16,13 @@ inline constexpr const char* kLogout = "Bridge.Logout";
 // "(ms)": the game's address.
 inline constexpr const char* kOpenGame = "Bridge.OpenGame";
 
+// Web process -> program, unanswered: the page's handlers of one press or
+// release of the person using it have run. "()".
+inline constexpr const char* kGestureHandled = "Page.GestureHandled";
+// Web process -> program, unanswered: the gesture went to a frame that may
+// open nothing. "()".
+inline constexpr const char* kGestureRefused = "Page.GestureRefused";
+
 }  // namespace MessageNames
 
 // What the program hands the extension when a web process starts: "(assss)",

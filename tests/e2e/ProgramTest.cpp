@@ -1497,10 +1497,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "option --topup: 'orvane://portal/pay.html' is not an http or https address"},
         CommandLineCase{"ServiceWithoutHost", {"--service=https:///chat"}, 2,
                         "option --service: 'https:///chat' has no host"},
+        CommandLineCase{"InsecureTrustedOrigin", {"--trusted-origin", "http://games.example"}, 2,
+                        "orvane: option --trusted-origin: 'http://games.example' is plain http"},
+        CommandLineCase{"InsecureHome", {"--home", "portal.example"}, 2,
+                        "orvane: option --home: 'portal.example' is plain http"},
         CommandLineCase{"NoDisplay", {}, 1, "cannot open the display"},
         CommandLineCase{"AcceptedValuesGoOnToTheDisplay",
                         {"--home", "www.example.com/a.htm", "--official-site", "orvane.example", "--trusted-origin",
-                         "http://games.example:8080"},
+                         "http://games.example:8080", "--allow-insecure-origin", "http://games.example:8080",
+                         "--allow-insecure-origin=http://www.example.com"},
                         1, "cannot open the display"}),
     [](const auto& info) { return std::string(info.param.name); });
 

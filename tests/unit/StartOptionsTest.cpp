@@ -17,8 +17,13 @@ TEST(StartOptionsTest, DefaultsAreTheBuildSettings) {
   EXPECT_EQ(command.options.topUpUrl, BuildConfig::kTopUpUrl);
   EXPECT_EQ(command.options.serviceUrl, BuildConfig::kServiceUrl);
   EXPECT_EQ(command.options.trustedOrigins, CTrustedOrigins::FromList(BuildConfig::kTrustedOrigins).Entries());
-  // The demo portal is trusted out of the box.
+  // The demo portal is trusted out of the box, and no origin that anyone
+  // on the network path could pose as.
   EXPECT_TRUE(command.options.EffectiveTrustedOrigins().Contains("orvane://portal/index.html"));
+  const CTrustedOrigins trusted = command.options.EffectiveTrustedOrigins();
+  for (const std::string& origin : trusted.Entries()) {
+    EXPECT_FALSE(origin.starts_with("http:")) << origin;
+  }
 }
 
 TEST(StartOptionsTest, TheBuildSettingsWouldBeAcceptedAsOptions) {
@@ -42,7 +47,7 @@ TEST(StartOptionsTest, ServiceAddressCarriesItsQueryKeysInOrder) {
 TEST(StartOptionsTest, AddressesTakeTheNextArgumentOrAnEqualsSign) {
   const CStartCommand command = ParseStartCommand(
       {"--home", "portal.example/a.htm", "--official-site=www.example.org", "--topup", "http://pay.example/",
-       "--service=https://help.example/chat"});
+       "--service=https://help.example/chat", "--allow-insecure-origin", "http://portal.example"});
   ASSERT_EQ(command.action, Action::Run) << command.error;
   EXPECT_EQ(command.options.homeUrl, "portal.example/a.htm");
   EXPECT_EQ(command.options.officialSite, "www.example.org");
@@ -52,17 +57,31 @@ TEST(StartOptionsTest, AddressesTakeTheNextArgumentOrAnEqualsSign) {
 
 TEST(StartOptionsTest, TrustedOriginsReplaceTheBuiltInListAndKeepTheHomeOrigin) {
   const CStartCommand command = ParseStartCommand(
-      {"--trusted-origin", "http://games.example:8080", "--trusted-origin=https://pay.example", "--home",
-       "portal.example/index.htm"});
+      {"--trusted-origin", "https://games.example:8080", "--trusted-origin=https://pay.example", "--home",
+       "portal.example/index.htm", "--allow-insecure-origin=http://portal.example"});
   ASSERT_EQ(command.action, Action::Run) << command.error;
   EXPECT_EQ(command.options.trustedOrigins,
-            (std::vector<std::string>{"http://games.example:8080", "https://pay.example"}));
+            (std::vector<std::string>{"https://games.example:8080", "https://pay.example"}));
   const CTrustedOrigins trusted = command.options.EffectiveTrustedOrigins();
-  EXPECT_TRUE(trusted.Contains("http://games.example:8080/x.html"));
+  EXPECT_TRUE(trusted.Contains("https://games.example:8080/x.html"));
   EXPECT_TRUE(trusted.Contains("https://pay.example/"));
   // The home page's own origin, its scheme added as when it is loaded.
   EXPECT_TRUE(trusted.Contains("http://portal.example/other.htm"));
   EXPECT_FALSE(trusted.Contains("orvane://portal/index.html"));
+}
+
+// The built-in portal's pages are trusted only as the home page: framed
+// or opened by another home, they could be made to act for it.
+TEST(StartOptionsTest, ThePortalIsTrustedOnlyAsTheHomePage) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--home", "https://portal.example/"},
+        std::vector<std::string>{"--home", "http://127.0.0.1:8080/", "--trusted-origin", "orvane://portal"}}) {
+    const CStartCommand command = ParseStartCommand(args);
+    ASSERT_EQ(command.action, Action::Run) << command.error;
+    EXPECT_FALSE(command.options.EffectiveTrustedOrigins().Contains("orvane://portal/index.html")) << args[1];
+  }
+  const CStartCommand portal = ParseStartCommand({"--home", "orvane://portal/other.html"});
+  EXPECT_TRUE(portal.options.EffectiveTrustedOrigins().Contains("orvane://portal/index.html"));
 }
 
 // Values each option takes, kept as written (the scheme is added where the
@@ -92,8 +111,9 @@ TEST_P(AcceptedValueTest, IsTakenAsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Values, AcceptedValueTest,
     testing::Values(
-        AcceptedCase{"HomeWithoutScheme", {"--home", "www.example.com/a.htm"}, &CStartOptions::homeUrl,
-                     "www.example.com/a.htm"},
+        AcceptedCase{"HomeWithoutScheme",
+                     {"--home", "www.example.com/a.htm", "--allow-insecure-origin", "http://www.example.com"},
+                     &CStartOptions::homeUrl, "www.example.com/a.htm"},
         AcceptedCase{"HomeHostAndPort", {"--home", "localhost:8080/portal"}, &CStartOptions::homeUrl,
                      "localhost:8080/portal"},
         AcceptedCase{"HomeOnThePortal", {"--home", "orvane://portal/other.html"}, &CStartOptions::homeUrl,
@@ -102,18 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "HTTPS://Portal.Example/"},
         AcceptedCase{"HomeOnAnIpv6Host", {"--home", "http://[::1]:8080/"}, &CStartOptions::homeUrl,
                      "http://[::1]:8080/"},
-        AcceptedCase{"HomeWithAStrayPercent", {"--home", "http://a.example/?d=100%"}, &CStartOptions::homeUrl,
-                     "http://a.example/?d=100%"},
-        AcceptedCase{"TheLastHomeWins", {"--home", "a.example", "--home=b.example"}, &CStartOptions::homeUrl,
-                     "b.example"},
+        AcceptedCase{"HomeWithAStrayPercent", {"--home", "https://a.example/?d=100%"}, &CStartOptions::homeUrl,
+                     "https://a.example/?d=100%"},
+        AcceptedCase{"TheLastHomeWins", {"--home", "a.example", "--home=https://b.example"}, &CStartOptions::homeUrl,
+                     "https://b.example"},
         AcceptedCase{"OfficialSiteWithoutScheme", {"--official-site", "www.example.com/a.htm"},
                      &CStartOptions::officialSite, "www.example.com/a.htm"},
         AcceptedCase{"TopUpHttps", {"--topup", "https://pay.example/pay?u=1"}, &CStartOptions::topUpUrl,
                      "https://pay.example/pay?u=1"},
         AcceptedCase{"ServiceWithPort", {"--service", "help.example:8443/chat"}, &CStartOptions::serviceUrl,
                      "help.example:8443/chat"},
-        AcceptedCase{"OriginWithPort", {"--trusted-origin", "http://games.example:8080"}, nullptr,
-                     "http://games.example:8080"},
+        AcceptedCase{"OriginWithPort", {"--trusted-origin", "https://games.example:8080"}, nullptr,
+                     "https://games.example:8080"},
         AcceptedCase{"OriginOfThePortal", {"--trusted-origin", "orvane://portal"}, nullptr, "orvane://portal"},
         AcceptedCase{"OriginAsAnAddressBarShowsIt", {"--trusted-origin", "https://pay.example/"}, nullptr,
                      "https://pay.example/"},
@@ -210,13 +230,67 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ServiceMail", {"--service", "mailto:help@example.com"}, Action::Fail,
                     "option --service: 'mailto:help@example.com' is not an http or https address"},
         CommandCase{"ServiceWithoutHost", {"--service", "https:///chat"}, Action::Fail,
-                    "option --service: 'https:///chat' has no host"}),
+                    "option --service: 'https:///chat' has no host"},
+        CommandCase{"AllowedInsecureOriginWithPath", {"--allow-insecure-origin", "http://h/path"}, Action::Fail,
+                    "option --allow-insecure-origin: 'http://h/path' is not an origin (scheme://host[:port])"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A trusted origin that is plain http, on a host other than this machine's
+// loopback, is refused unless it is allowed by name: anyone on the network
+// path could pose as it.
+INSTANTIATE_TEST_SUITE_P(
+    InsecureOrigins, StartCommandTest,
+    testing::Values(
+        CommandCase{"TrustedHttpOrigin", {"--trusted-origin", "http://games.example:8080"}, Action::Fail,
+                    "option --trusted-origin: 'http://games.example:8080' is plain http, which anyone on the network "
+                    "path could pose as; trust it anyway with --allow-insecure-origin=http://games.example:8080"},
+        CommandCase{"TrustedHttpOriginInCapitalsWithASlash", {"--trusted-origin", "HTTP://Games.Example:80/"},
+                    Action::Fail,
+                    "option --trusted-origin: 'HTTP://Games.Example:80/' is plain http, which anyone on the network "
+                    "path could pose as; trust it anyway with --allow-insecure-origin=http://games.example"},
+        CommandCase{"HttpHome", {"--home", "http://portal.example/index.htm"}, Action::Fail,
+                    "option --home: 'http://portal.example/index.htm' is plain http, which anyone on the network "
+                    "path could pose as; trust it anyway with --allow-insecure-origin=http://portal.example"},
+        CommandCase{"HomeWithoutScheme", {"--home", "portal.example"}, Action::Fail,
+                    "option --home: 'portal.example' is plain http, which anyone on the network path could pose as; "
+                    "trust it anyway with --allow-insecure-origin=http://portal.example"},
+        CommandCase{"AnotherOriginAllowed",
+                    {"--trusted-origin", "http://a.example", "--allow-insecure-origin", "http://b.example"},
+                    Action::Fail,
+                    "option --trusted-origin: 'http://a.example' is plain http, which anyone on the network path "
+                    "could pose as; trust it anyway with --allow-insecure-origin=http://a.example"},
+        CommandCase{"AnotherPortAllowed",
+                    {"--trusted-origin", "http://a.example:8080", "--allow-insecure-origin", "http://a.example"},
+                    Action::Fail,
+                    "option --trusted-origin: 'http://a.example:8080' is plain http, which anyone on the network path "
+                    "could pose as; trust it anyway with --allow-insecure-origin=http://a.example:8080"},
+        CommandCase{"HttpsAllowedForHttp",
+                    {"--trusted-origin", "http://a.example", "--allow-insecure-origin", "https://a.example"},
+                    Action::Fail,
+                    "option --trusted-origin: 'http://a.example' is plain http, which anyone on the network path "
+                    "could pose as; trust it anyway with --allow-insecure-origin=http://a.example"},
+        CommandCase{"AHostMadeToLookLikeLoopback", {"--trusted-origin", "http://127.0.0.1.example"}, Action::Fail,
+                    "option --trusted-origin: 'http://127.0.0.1.example' is plain http, which anyone on the network "
+                    "path could pose as; trust it anyway with --allow-insecure-origin=http://127.0.0.1.example"},
+        CommandCase{"AllowedByName",
+                    {"--trusted-origin", "http://a.example:8080", "--allow-insecure-origin=HTTP://A.example:8080/",
+                     "--home", "http://h.example/", "--allow-insecure-origin", "http://h.example"},
+                    Action::Run, ""},
+        CommandCase{"Https", {"--trusted-origin", "https://a.example", "--home", "https://h.example/"}, Action::Run,
+                    ""},
+        CommandCase{"Localhost", {"--trusted-origin", "http://localhost:8080", "--home", "http://LOCALHOST/"},
+                    Action::Run, ""},
+        CommandCase{"Loopback", {"--trusted-origin", "http://127.0.0.1:8080", "--home", "http://127.1.2.3/"},
+                    Action::Run, ""},
+        CommandCase{"Ipv6Loopback", {"--trusted-origin", "http://[::1]:8080", "--home", "http://[::1]/"},
+                    Action::Run, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StartOptionsTest, HelpNamesEveryOptionWithItsValue) {
   const std::string help = StartOptionsHelp();
   for (const char* option : {"--home=URL", "--official-site=URL", "--topup=URL", "--service=URL",
-                             "--trusted-origin=ORIGIN", "-h, --help", "--version", "scheme://host[:port]"}) {
+                             "--trusted-origin=ORIGIN", "--allow-insecure-origin=ORIGIN", "-h, --help", "--version",
+                             "scheme://host[:port]"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option << " in\n" << help;
   }
 }
@@ -245,24 +319,28 @@ INSTANTIATE_TEST_SUITE_P(
     Starts, DifferingOptionsTest,
     testing::Values(
         DifferenceCase{"NoneGiven", {}, {}, {}},
-        DifferenceCase{"TheSameGiven", {"--home", "a.example"}, {"--home=a.example"}, {}},
+        DifferenceCase{"TheSameGiven", {"--home", "https://a.example"}, {"--home=https://a.example"}, {}},
         DifferenceCase{"ADefaultWrittenOut", {}, {"--home", BuildConfig::kHomeUrl}, {}},
-        DifferenceCase{"HomeWithItsSchemeWrittenOut", {"--home", "a.example/p"}, {"--home", "http://a.example/p"}, {}},
-        DifferenceCase{"AnotherHome", {}, {"--home", "a.example"}, {"--home"}},
+        DifferenceCase{"HomeWithItsSchemeWrittenOut", {"--home", "localhost/p"}, {"--home", "http://localhost/p"}, {}},
+        DifferenceCase{"AnotherHome", {}, {"--home", "https://a.example"}, {"--home"}},
         DifferenceCase{"AnotherOfficialSite", {"--official-site", "a.example"}, {}, {"--official-site"}},
         DifferenceCase{"OriginsInAnotherOrderAndSpelling",
-                       {"--trusted-origin", "http://a.example", "--trusted-origin", "https://b.example"},
-                       {"--trusted-origin", "HTTPS://B.example:443", "--trusted-origin", "http://a.example/"},
+                       {"--trusted-origin", "https://a.example", "--trusted-origin", "https://b.example"},
+                       {"--trusted-origin", "HTTPS://B.example:443", "--trusted-origin", "https://a.example/"},
                        {}},
-        DifferenceCase{"AnotherOrigin", {}, {"--trusted-origin", "http://a.example"}, {"--trusted-origin"}},
+        DifferenceCase{"AnotherOrigin", {}, {"--trusted-origin", "https://a.example"}, {"--trusted-origin"}},
         DifferenceCase{"OneOriginMore",
-                       {"--trusted-origin", "http://a.example"},
-                       {"--trusted-origin", "http://a.example", "--trusted-origin", "http://b.example"},
+                       {"--trusted-origin", "https://a.example"},
+                       {"--trusted-origin", "https://a.example", "--trusted-origin", "https://b.example"},
                        {"--trusted-origin"}},
+        DifferenceCase{"AnotherInsecureOriginAllowed",
+                       {"--allow-insecure-origin", "http://a.example"},
+                       {"--allow-insecure-origin", "http://b.example"},
+                       {"--allow-insecure-origin"}},
         DifferenceCase{"SeveralInTheHelpsOrder",
                        {},
-                       {"--service", "s.example", "--trusted-origin", "http://a.example", "--home", "h.example",
-                        "--topup", "t.example"},
+                       {"--service", "s.example", "--trusted-origin", "https://a.example", "--home",
+                        "https://h.example", "--topup", "t.example"},
                        {"--home", "--topup", "--service", "--trusted-origin"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
