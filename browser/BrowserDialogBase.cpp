@@ -33,6 +33,7 @@ CBrowserDialogBase::CBrowserDialogBase(CWebContext& context, IBrowserHost* mainD
     : m_context(context), m_pMainDlg(mainDlg), m_pLogin(login) {}
 
 CBrowserDialogBase::~CBrowserDialogBase() {
+  if (m_webView) m_context.SetDownloadHandler(m_webView, {});
   m_connections.clear();
 }
 
@@ -70,6 +71,8 @@ bool CBrowserDialogBase::OnInitDialog() {
   connect(m_webView, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen));
 
   m_noticeView = std::make_unique<CPageNotice>(GTK_OVERLAY(m_root.get()), [this] { Refresh(); });
+  m_downloads = std::make_unique<CPageDownloads>(GTK_OVERLAY(m_root.get()), m_context.AskSavePath());
+  m_context.SetDownloadHandler(m_webView, [this](WebKitDownload* download) { m_downloads->Start(download); });
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "MainLoopSource.h"
 #include "ModalDialog.h"
 #include "OwnedWidget.h"
+#include "PageDownloads.h"
 #include "PageNotice.h"
 #include "SignalConnection.h"
 
@@ -81,6 +82,9 @@ class CBrowserDialogBase {
   enum class Notice { None, Crashed, LoadFailed };
   Notice ShownNotice() const { return m_notice; }
 
+  // The page's downloads; null before Create.
+  const CPageDownloads* Downloads() const { return m_downloads.get(); }
+
  protected:
   virtual bool OnInitDialog();
 
@@ -125,6 +129,7 @@ class CBrowserDialogBase {
   COwnedWidget m_root;  // The page's window: an overlay.
   WebKitWebView* m_webView = nullptr;  // Owned by m_root.
   std::unique_ptr<CPageNotice> m_noticeView;  // Its widget is owned by m_root.
+  std::unique_ptr<CPageDownloads> m_downloads;  // Its widgets are owned by m_root.
   Notice m_notice = Notice::None;
 
   // The top-level document the page was asked for last (by Navigate, a

@@ -61,14 +61,7 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
   webkit_security_manager_register_uri_scheme_as_secure(security, kPortalScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPortalScheme);
 
-  // Pages cannot save files: a response the engine would download is
-  // dropped.
-  g_signal_connect(m_context.get(), "download-started",
-                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
-                     g_message("A page's download was refused");
-                     webkit_download_cancel(download);
-                   }),
-                   nullptr);
+  g_signal_connect(m_context.get(), "download-started", G_CALLBACK(OnDownloadStarted), this);
 
   m_settings = CGObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
   // Window requests go to the default browser (see the page), and only
@@ -108,6 +101,26 @@ bool CWebContext::IsPageAddress(const std::string& address) {
 
 CWebContext::~CWebContext() {
   g_signal_handlers_disconnect_by_data(m_context.get(), this);
+}
+
+void CWebContext::SetDownloadHandler(WebKitWebView* view, DownloadHandler handler) {
+  if (handler) {
+    m_downloadHandlers[view] = std::move(handler);
+  } else {
+    m_downloadHandlers.erase(view);
+  }
+}
+
+void CWebContext::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+  auto* self = static_cast<CWebContext*>(data);
+  const auto handler = self->m_downloadHandlers.find(webkit_download_get_web_view(download));
+  if (handler == self->m_downloadHandlers.end()) {
+    // Left alone, the engine would save it on its own.
+    g_message("A download of no page was refused");
+    webkit_download_cancel(download);
+    return;
+  }
+  handler->second(download);
 }
 
 void CWebContext::OnInitializeWebExtensions(WebKitWebContext* context, gpointer self) {

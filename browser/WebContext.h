@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "GObjectRef.h"
 #include "GameAddress.h"
 #include "ProfileStore.h"
+#include "SaveFileChooser.h"
 #include "SiteZoom.h"
 #include "TrustedOrigins.h"
 #include "WebProcessLimits.h"
@@ -47,6 +50,16 @@ class CWebContext {
   void SetResponseBoundMs(unsigned milliseconds) { m_responseBoundMs = milliseconds; }
   const CTrustedOrigins& TrustedOrigins() const { return m_trustedOrigins; }
 
+  // A download goes to the page whose view started it: handler hears of
+  // each download of view (an empty handler forgets the view). A download
+  // no page takes is cancelled.
+  using DownloadHandler = std::function<void(WebKitDownload*)>;
+  void SetDownloadHandler(WebKitWebView* view, DownloadHandler handler);
+  // How a download's place is chosen: the desktop's file chooser. Tests
+  // answer it without a person.
+  const SaveFileChooser::Ask& AskSavePath() const { return m_askSavePath; }
+  void SetAskSavePath(SaveFileChooser::Ask ask) { m_askSavePath = std::move(ask); }
+
   // Whether the program shows address (one written without a scheme taken
   // as http) in a page: http, https and the demo portal's scheme only.
   static bool IsPageAddress(const std::string& address);
@@ -59,6 +72,7 @@ class CWebContext {
   void Sandbox();
   static void OnInitializeWebExtensions(WebKitWebContext* context, gpointer self);
   static void OnPortalRequest(WebKitURISchemeRequest* request, gpointer self);
+  static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
 
   CTrustedOrigins m_trustedOrigins;
   CProfileStore m_profile{CProfileStore::DefaultPath()};
@@ -71,4 +85,6 @@ class CWebContext {
                                                                                           nullptr));
   std::unique_ptr<CCompositingPolicy> m_compositing;
   unsigned m_responseBoundMs = 30 * 1000;
+  std::map<WebKitWebView*, DownloadHandler> m_downloadHandlers;
+  SaveFileChooser::Ask m_askSavePath = SaveFileChooser::Show;
 };
