@@ -15,6 +15,7 @@
 #include "OwnedWidget.h"
 #include "PageDownloads.h"
 #include "PageNotice.h"
+#include "PageNotifications.h"
 #include "SignalConnection.h"
 
 class CWebContext;
@@ -22,7 +23,9 @@ class CWebContext;
 // A window that shows one web page (the home page or a game) in a web view.
 // It answers the engine's questions the way the program wants (no context
 // menu, the program's own message boxes for the page's alerts, new windows
-// in the default browser, Ctrl+N and Ctrl+F swallowed), and reports the
+// in the default browser, Ctrl+N and Ctrl+F swallowed, downloads saved only
+// where the user chooses, notifications only for sites the user allowed),
+// and reports the
 // progress of its top-level document and that document's title to the main
 // window through m_pMainDlg, from the engine's own load and title
 // notifications, which no script can fake, and its script's logins to
@@ -99,6 +102,7 @@ class CBrowserDialogBase {
   void EndLoad();
   void ShowNotice(Notice notice, const std::string& headline, const std::string& reason);
   void ShowScriptDialog(WebKitScriptDialog* dialog);
+  void AskNotificationPermission(WebKitPermissionRequest* request);
   void StartLoadBound();
   void ContinueClosing();
   void FinishClosing();
@@ -115,6 +119,7 @@ class CBrowserDialogBase {
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey*, gpointer);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+  static gboolean OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest*, gpointer);
   static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer);
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
@@ -130,6 +135,7 @@ class CBrowserDialogBase {
   WebKitWebView* m_webView = nullptr;  // Owned by m_root.
   std::unique_ptr<CPageNotice> m_noticeView;  // Its widget is owned by m_root.
   std::unique_ptr<CPageDownloads> m_downloads;  // Its widgets are owned by m_root.
+  std::unique_ptr<CPageNotifications> m_notifications;
   Notice m_notice = Notice::None;
 
   // The top-level document the page was asked for last (by Navigate, a
@@ -163,4 +169,7 @@ class CBrowserDialogBase {
   // The box of the page's alert, confirm or prompt while one is up: the
   // page's script waits for it, so there is at most one.
   CModalDialog m_scriptBox;
+  // The question whether the page's site may show notifications, while
+  // it is up.
+  CModalDialog m_permissionBox;
 };

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "CompositingPolicy.h"
+#include "DesktopNotifications.h"
 #include "GObjectRef.h"
 #include "GameAddress.h"
+#include "NotificationPermission.h"
 #include "ProfileStore.h"
 #include "SaveFileChooser.h"
 #include "SiteZoom.h"
@@ -40,6 +42,11 @@ class CWebContext {
   WebKitSettings* Settings() const { return m_settings.get(); }
   // Each site's zoom, remembered in the profile.
   CSiteZoom& SiteZoom() { return m_siteZoom; }
+  // Each site's answer to whether it may show notifications, remembered in
+  // the profile ...
+  CNotificationPermission& NotificationPermission() { return m_notificationPermission; }
+  // ... and the desktop that shows them.
+  CDesktopNotifications& DesktopNotifications() { return m_desktopNotifications; }
   // What every page may do without asking: games play sound from the
   // start.
   WebKitWebsitePolicies* WebsitePolicies() const { return m_policies.get(); }
@@ -77,6 +84,8 @@ class CWebContext {
   CTrustedOrigins m_trustedOrigins;
   CProfileStore m_profile{CProfileStore::DefaultPath()};
   CSiteZoom m_siteZoom{m_profile};
+  CNotificationPermission m_notificationPermission{m_profile};
+  CDesktopNotifications m_desktopNotifications;
   CGObjectRef<WebKitWebsiteDataManager> m_dataManager;
   CGObjectRef<WebKitWebContext> m_context;
   CGObjectRef<WebKitSettings> m_settings;
