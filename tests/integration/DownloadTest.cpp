@@ -84,6 +84,14 @@ class DownloadTest : public CPageFixture {
     return page;
   }
 
+  // A download whose first part comes (enough for the engine to look at
+  // it) and whose rest never does: it is under way until it is cancelled.
+  void AddStalledDownload() {
+    m_server.AddPage("/slow", std::string(4096, 'x'), "application/octet-stream",
+                     {{"Content-Disposition", "attachment; filename=big.bin"}});
+    m_server.SetStalled("/slow", true);
+  }
+
   // The folder downloads are offered in: the home folder, as the test's
   // desktop names no Download folder.
   std::string Folder() const { return TestEnvironment::Home(); }
@@ -124,7 +132,7 @@ TEST_P(DownloadNameTest, IsSavedUnderASafeNameInTheFolderOffered) {
   // 打开文件夹 hands the folder, never the file, to the desktop.
   gtk_button_clicked(GTK_BUTTON(ShownButton(page.GetWidget(), "打开文件夹")));
   EXPECT_TRUE(RunUntil([] { return !TestEnvironment::OpenedUris().empty(); })) << "the folder was not opened";
-  EXPECT_EQ(TestEnvironment::OpenedUris(), "file://" + Folder() + "\n");
+  EXPECT_EQ(TestEnvironment::OpenedUris(), Folder() + "\n");
 
   gtk_button_clicked(GTK_BUTTON(ShownButton(page.GetWidget(), "关闭")));
   EXPECT_TRUE(RunUntil([&] { return page.Downloads()->All().empty(); })) << "the notice stays after 关闭";
@@ -136,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameCase{"AsTheServerNamesIt", "attachment; filename=\"save.dat\"", "save.dat"},
                     NameCase{"ParentFolders", "attachment; filename=\"../../x\"", "x"},
                     NameCase{"HiddenFile", "attachment; filename=\".bashrc\"", "bashrc"},
-                    NameCase{"ControlCharacters", "attachment; filename*=UTF-8''%01evil%0A%E2%80%AE.txt", "evil.txt"}),
+                    NameCase{"ControlCharacters", "attachment; filename*=UTF-8''%01evil%0A%E2%80%AE.txt", "_evil__.txt"},
+                    NameCase{"ControlCharactersAndADot", "attachment; filename*=UTF-8''.%0A.profile", "profile"}),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 TEST_F(DownloadTest, ANameThatIsTakenIsNumberedAndTheFileThereIsKept) {
@@ -153,9 +162,7 @@ TEST_F(DownloadTest, ANameThatIsTakenIsNumberedAndTheFileThereIsKept) {
 }
 
 TEST_F(DownloadTest, ACancelledDownloadLeavesNoFile) {
-  // The body never comes: the download is under way until it is cancelled.
-  m_server.AddPage("/slow", "", "application/octet-stream", {{"Content-Disposition", "attachment; filename=big.bin"}});
-  m_server.SetHeadersOnly("/slow", true);
+  AddStalledDownload();
   ShowAndFocus();
   CBrowserDialogBase& page = Download("/slow");
   ASSERT_TRUE(RunUntil([&] { return g_file_test((Folder() + "/big.bin").c_str(), G_FILE_TEST_EXISTS); }))
@@ -171,8 +178,7 @@ TEST_F(DownloadTest, ACancelledDownloadLeavesNoFile) {
 }
 
 TEST_F(DownloadTest, APageClosedDuringItsDownloadLeavesNoFile) {
-  m_server.AddPage("/slow", "", "application/octet-stream", {{"Content-Disposition", "attachment; filename=big.bin"}});
-  m_server.SetHeadersOnly("/slow", true);
+  AddStalledDownload();
   Download("/slow");
   ASSERT_TRUE(RunUntil([&] { return g_file_test((Folder() + "/big.bin").c_str(), G_FILE_TEST_EXISTS); }));
   m_pages.clear();

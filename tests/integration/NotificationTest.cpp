@@ -20,6 +20,8 @@ class NotificationTest : public CPageFixture {
   void SetUp() override {
     CPageFixture::SetUp();
     m_server.AddPage("/game", "<title>Game</title>");
+    // The question comes up over a window that is shown.
+    ShowAndFocus();
   }
 
   // A page of the test's server, at the trusted origin or at another one

@@ -29,7 +29,7 @@ CTestServer::~CTestServer() {
 void CTestServer::AddPage(const std::string& path, const std::string& body, const std::string& contentType,
                           const std::map<std::string, std::string>& headers) {
   const Page& before = m_pages[path];
-  m_pages[path] = Page{body, contentType, headers, before.delayMs, before.status, before.headersOnly};
+  m_pages[path] = Page{body, contentType, headers, before.delayMs, before.status, before.headersOnly, before.stalled};
 }
 
 std::string CTestServer::Url(const std::string& path) const {
@@ -67,10 +67,14 @@ void CTestServer::OnRequest(SoupServer*, SoupServerMessage* message, const char*
   SoupMessageHeaders* responseHeaders = soup_server_message_get_response_headers(message);
   for (const auto& [name, value] : page.headers) soup_message_headers_append(responseHeaders, name.c_str(), value.c_str());
   soup_server_message_set_status(message, page.status, nullptr);
-  if (page.headersOnly) {
-    // Sent in chunks, none of which ever comes.
+  if (page.headersOnly || page.stalled) {
+    // Sent in chunks: the body's, if any, and then none ever again.
     soup_message_headers_set_content_type(responseHeaders, page.contentType.c_str(), nullptr);
     soup_message_headers_set_encoding(responseHeaders, SOUP_ENCODING_CHUNKED);
+    if (page.stalled) {
+      soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, page.body.data(),
+                               page.body.size());
+    }
     return;
   }
   soup_server_message_set_response(message, page.contentType.c_str(), SOUP_MEMORY_COPY, page.body.data(),

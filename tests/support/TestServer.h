@@ -33,6 +33,9 @@ class CTestServer {
   // Answers requests for path with the status and headers only: the body
   // never comes.
   void SetHeadersOnly(const std::string& path, bool headersOnly) { m_pages[path].headersOnly = headersOnly; }
+  // Answers requests for path with the status, the headers and the body,
+  // and then never ends the answer.
+  void SetStalled(const std::string& path, bool stalled) { m_pages[path].stalled = stalled; }
 
   // "http://127.0.0.1:PORT" + path.
   std::string Url(const std::string& path) const;
@@ -51,6 +54,7 @@ class CTestServer {
     int delayMs = 0;
     unsigned status = 200;
     bool headersOnly = false;
+    bool stalled = false;
   };
   static void OnRequest(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
 
