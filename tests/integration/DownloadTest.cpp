@@ -4,6 +4,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -175,6 +176,22 @@ TEST_F(DownloadTest, ACancelledDownloadLeavesNoFile) {
   EXPECT_TRUE(RunUntil([&] { return page.Downloads()->All().empty(); })) << "the notice stays after cancelling";
   RunFor(500);
   EXPECT_EQ(FilesIn(Folder()), std::vector<std::string>{});
+}
+
+TEST_F(DownloadTest, ADownloadCutOffByItsServerLeavesNoFileAndSaysSo) {
+  AddStalledDownload();
+  ShowAndFocus();
+  CBrowserDialogBase& page = Download("/slow");
+  ASSERT_TRUE(RunUntil([&] { return g_file_test((Folder() + "/big.bin").c_str(), G_FILE_TEST_EXISTS); }));
+  m_server.CutStalled();
+  ASSERT_TRUE(RunUntil([&] { return page.Downloads()->All()[0]->GetState() == State::Failed; }))
+      << "the download did not fail with its server";
+  EXPECT_EQ(FilesIn(Folder()), std::vector<std::string>{});
+  EXPECT_EQ(ShownButton(page.GetWidget(), "取消"), nullptr);
+  EXPECT_EQ(ShownButton(page.GetWidget(), "打开文件夹"), nullptr);
+  ASSERT_NE(ShownButton(page.GetWidget(), "关闭"), nullptr);
+  gtk_button_clicked(GTK_BUTTON(ShownButton(page.GetWidget(), "关闭")));
+  EXPECT_TRUE(RunUntil([&] { return page.Downloads()->All().empty(); }));
 }
 
 TEST_F(DownloadTest, APageClosedDuringItsDownloadLeavesNoFile) {

@@ -34,8 +34,11 @@ class CTestServer {
   // never comes.
   void SetHeadersOnly(const std::string& path, bool headersOnly) { m_pages[path].headersOnly = headersOnly; }
   // Answers requests for path with the status, the headers and the body,
-  // and then never ends the answer.
+  // announced as half of the answer, whose other half never comes.
   void SetStalled(const std::string& path, bool stalled) { m_pages[path].stalled = stalled; }
+  // Closes the connections of the stalled answers, as a server that goes
+  // away does.
+  void CutStalled();
 
   // "http://127.0.0.1:PORT" + path.
   std::string Url(const std::string& path) const;
@@ -62,4 +65,5 @@ class CTestServer {
   int m_port = 0;
   std::map<std::string, Page> m_pages;
   std::vector<Request> m_requests;
+  std::vector<SoupServerMessage*> m_stalled;  // Owned.
 };
