@@ -1,7 +1,6 @@
 #include "PageDownload.h"
 
 #include <gio/gio.h>
-#include <glib/gstdio.h>
 
 #include "DownloadName.h"
 #include "GLibPtr.h"
@@ -11,12 +10,6 @@ namespace {
 GtkWindow* OwnerOf(GtkWidget* widget) {
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   return gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
-}
-
-// Removes path once the engine creates it: a download let go before its
-// file existed.
-void RemoveWhenCreated(WebKitDownload*, gchar* destination, gpointer) {
-  if (g_unlink(destination) != 0) g_message("Cannot remove the abandoned download %s", destination);
 }
 
 }  // namespace
@@ -31,21 +24,15 @@ CPageDownload::CPageDownload(WebKitDownload* download, GtkBox* area, SaveFileCho
     m_connections.emplace_back(m_download.get(), signal, callback, this);
   };
   connect("decide-destination", G_CALLBACK(OnDecideDestination));
-  connect("created-destination", G_CALLBACK(OnCreatedDestination));
   connect("received-data", G_CALLBACK(OnReceivedData));
   connect("failed", G_CALLBACK(OnFailed));
   connect("finished", G_CALLBACK(OnFinished));
 }
 
+// The engine removes the file of a download that is cancelled or fails.
 CPageDownload::~CPageDownload() {
   m_connections.clear();
-  if (m_state != State::Choosing && m_state != State::Downloading) return;
-  webkit_download_cancel(m_download.get());
-  if (m_created) {
-    RemoveFile();
-  } else if (!m_destination.empty()) {
-    g_signal_connect(m_download.get(), "created-destination", G_CALLBACK(RemoveWhenCreated), nullptr);
-  }
+  if (m_state == State::Choosing || m_state == State::Downloading) webkit_download_cancel(m_download.get());
 }
 
 std::string CPageDownload::DownloadFolder() {
@@ -93,7 +80,7 @@ void CPageDownload::OnChosen(std::optional<std::string> path) {
 
 void CPageDownload::Cancel() {
   if (m_state != State::Downloading) return;
-  // The engine answers with a failure, which removes the file.
+  // The engine removes the file and answers with a failure.
   webkit_download_cancel(m_download.get());
 }
 
@@ -124,17 +111,6 @@ void CPageDownload::Dismiss() {
       [](gpointer data) { delete static_cast<std::pair<std::weak_ptr<int>, CPageDownload*>*>(data); });
 }
 
-void CPageDownload::RemoveFile() {
-  if (g_unlink(m_destination.c_str()) != 0 && g_file_test(m_destination.c_str(), G_FILE_TEST_EXISTS)) {
-    g_warning("Cannot remove the unfinished download %s", m_destination.c_str());
-  }
-  m_created = false;
-}
-
-void CPageDownload::OnCreatedDestination(WebKitDownload*, gchar*, gpointer self) {
-  static_cast<CPageDownload*>(self)->m_created = true;
-}
-
 void CPageDownload::OnReceivedData(WebKitDownload*, guint64, gpointer self) {
   static_cast<CPageDownload*>(self)->UpdateProgress();
 }
@@ -153,7 +129,6 @@ void CPageDownload::OnFailed(WebKitDownload*, GError* error, gpointer data) {
   const bool cancelled = g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
   g_message("A download to \"%s\" %s: %s", self->m_destination.c_str(), cancelled ? "was cancelled" : "failed",
             error ? error->message : "");
-  if (self->m_created) self->RemoveFile();
   self->m_state = cancelled ? State::Cancelled : State::Failed;
   if (cancelled || !self->m_notice) return self->Dismiss();
   self->m_notice->ShowFailed();

@@ -51,11 +51,9 @@ class CPageDownload {
   void Cancel();
   void OpenFolder() const;
   void Dismiss();
-  void RemoveFile();
   void UpdateProgress();
 
   static gboolean OnDecideDestination(WebKitDownload*, gchar* suggested, gpointer self);
-  static void OnCreatedDestination(WebKitDownload*, gchar* destination, gpointer self);
   static void OnReceivedData(WebKitDownload*, guint64, gpointer self);
   static void OnFailed(WebKitDownload*, GError* error, gpointer self);
   static void OnFinished(WebKitDownload*, gpointer self);
@@ -66,8 +64,6 @@ class CPageDownload {
   const std::function<void(const CPageDownload*)> m_dismissed;
   State m_state = State::Choosing;
   std::string m_destination;
-  // The engine has created the file at m_destination: it is ours to remove.
-  bool m_created = false;
   std::unique_ptr<CDownloadNotice> m_notice;
   std::vector<CSignalConnection> m_connections;
   // Tells a chooser's answer whether the download is still there.
