@@ -14,6 +14,15 @@ std::optional<bool> CNotificationPermission::For(const std::string& site) {
   return answer != 0;
 }
 
+std::vector<std::pair<std::string, bool>> CNotificationPermission::All() {
+  std::vector<std::pair<std::string, bool>> answers;
+  if (!m_profile.Exists()) return answers;
+  for (const auto& [site, answer] : m_profile.IntsIn(kSection)) {
+    if (answer != kUnknown) answers.emplace_back(site, answer != 0);
+  }
+  return answers;
+}
+
 void CNotificationPermission::Remember(const std::string& site, bool allowed) {
   if (site.empty()) return;
   // Logged by the store and dropped when it cannot be written: the site

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ProfileStore.h"
 
@@ -16,6 +18,8 @@ class CNotificationPermission {
   // The user's answer for site, or nothing where the site has not asked.
   std::optional<bool> For(const std::string& site);
   void Remember(const std::string& site, bool allowed);
+  // Every site's answer.
+  std::vector<std::pair<std::string, bool>> All();
 
  private:
   CProfileStore& m_profile;

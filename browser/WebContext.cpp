@@ -62,6 +62,8 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPortalScheme);
 
   g_signal_connect(m_context.get(), "download-started", G_CALLBACK(OnDownloadStarted), this);
+  g_signal_connect(m_context.get(), "initialize-notification-permissions",
+                   G_CALLBACK(OnInitializeNotificationPermissions), this);
 
   m_settings = CGObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
   // Window requests go to the default browser (see the page), and only
@@ -121,6 +123,24 @@ void CWebContext::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download,
     return;
   }
   handler->second(download);
+}
+
+// A page sees the answers its site gave in earlier runs at once, as
+// Notification.permission.
+void CWebContext::OnInitializeNotificationPermissions(WebKitWebContext* context, gpointer data) {
+  GList* allowed = nullptr;
+  GList* denied = nullptr;
+  for (const auto& [site, answer] : static_cast<CWebContext*>(data)->m_notificationPermission.All()) {
+    WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(site.c_str());
+    if (answer) {
+      allowed = g_list_prepend(allowed, origin);
+    } else {
+      denied = g_list_prepend(denied, origin);
+    }
+  }
+  webkit_web_context_initialize_notification_permissions(context, allowed, denied);
+  g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+  g_list_free_full(denied, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
 }
 
 void CWebContext::OnInitializeWebExtensions(WebKitWebContext* context, gpointer self) {

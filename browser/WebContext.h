@@ -80,6 +80,7 @@ class CWebContext {
   static void OnInitializeWebExtensions(WebKitWebContext* context, gpointer self);
   static void OnPortalRequest(WebKitURISchemeRequest* request, gpointer self);
   static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
+  static void OnInitializeNotificationPermissions(WebKitWebContext* context, gpointer self);
 
   CTrustedOrigins m_trustedOrigins;
   CProfileStore m_profile{CProfileStore::DefaultPath()};

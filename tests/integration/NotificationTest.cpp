@@ -62,11 +62,13 @@ TEST_F(NotificationTest, EachSiteIsAskedOnceAndItsAnswerIsKeptAcrossARestart) {
   m_pages.clear();
   m_context = std::make_unique<CWebContext>(CTrustedOrigins({m_server.Origin()}), ORVANE_TEST_WEBEXT_DIR);
   CMessageBoxAnswerer answerer({GTK_RESPONSE_NO});
-  EXPECT_EQ(RequestPermission(Open("/game").GetWebView()), "granted") << "the answer was not kept";
+  WebKitWebView* view = Open("/game").GetWebView();
+  EXPECT_EQ(RunScript(view, "Notification.permission"), "granted") << "the page does not know it at once";
+  EXPECT_EQ(RequestPermission(view), "granted") << "the answer was not kept";
   EXPECT_TRUE(answerer.Boxes().empty());
 }
 
-TEST_F(NotificationTest, ADeniedSiteStaysDeniedAndAnUnansweredQuestionIsAskedAgain) {
+TEST_F(NotificationTest, ADeniedSiteStaysDeniedAcrossARestartAndAnUnansweredQuestionIsAskedAgain) {
   {
     CMessageBoxAnswerer answerer({GTK_RESPONSE_DELETE_EVENT});
     EXPECT_EQ(RequestPermission(Open("/game").GetWebView()), "denied");
@@ -77,6 +79,12 @@ TEST_F(NotificationTest, ADeniedSiteStaysDeniedAndAnUnansweredQuestionIsAskedAga
   EXPECT_EQ(answerer.Boxes().size(), 1u) << "a closed box is no answer: the site is asked again";
   EXPECT_EQ(RequestPermission(Open("/game").GetWebView()), "denied");
   EXPECT_EQ(answerer.Boxes().size(), 1u) << "a denied site was asked again";
+
+  m_pages.clear();
+  m_context = std::make_unique<CWebContext>(CTrustedOrigins({m_server.Origin()}), ORVANE_TEST_WEBEXT_DIR);
+  // (The engine shows a denied site "default" as its permission.)
+  EXPECT_EQ(RequestPermission(Open("/game").GetWebView()), "denied");
+  EXPECT_EQ(answerer.Boxes().size(), 1u) << "a denied site was asked again after a restart";
 }
 
 TEST_F(NotificationTest, UntrustedPagesAndFramesAreDeniedWithoutAQuestion) {
