@@ -222,6 +222,15 @@ void CGameTabs::SelectNext(int direction) {
   SelectIndex(((m_model.GetCurrentTab() + (direction > 0 ? 1 : -1)) % count + count) % count);
 }
 
+void CGameTabs::ShowPage(CBrowserDialogBase* page) {
+  for (int i = 0; i < m_model.Count(); ++i) {
+    if (m_model.At(i).page != page) continue;
+    if (m_delegates.showProgram) m_delegates.showProgram();
+    OpenGame(m_model.At(i).key);
+    return;
+  }
+}
+
 void CGameTabs::SelectIndex(int index) {
   if (index >= 0 && index < m_model.Count()) OpenGame(m_model.At(index).key);
 }

@@ -35,6 +35,8 @@ class CGameTabs : public ITabStripController, public IBrowserHost {
     // may), or it left it (by itself, or because another page was shown or
     // it was closed).
     std::function<bool(bool fullScreen)> pageFullScreen;
+    // Brings the program up (from hidden, minimised or behind others).
+    std::function<void()> showProgram;
   };
 
   // The pages report logins to login, which outlives the tabs. owner is
@@ -100,6 +102,8 @@ class CGameTabs : public ITabStripController, public IBrowserHost {
   void ClearPageTabText(CBrowserDialogBase* page) override;
   void SetPageTitle(CBrowserDialogBase* page, const std::string& title) override;
   bool OnPageFullScreen(CBrowserDialogBase* page, bool fullScreen) override;
+  // Switches to the page's tab and brings the program up.
+  void ShowPage(CBrowserDialogBase* page) override;
 
   // ITabStripController
   std::vector<CTab> Tabs() const override;

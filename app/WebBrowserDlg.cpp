@@ -64,7 +64,8 @@ CWebBrowserDlg::CWebBrowserDlg(GtkApplication* app, CWebContext& webContext, CSt
                    if (fullScreen) return m_windowState.EnterPageFullScreen();
                    m_windowState.LeavePageFullScreen();
                    return true;
-                 }}),
+                 },
+                 [this] { Present(); }}),
       m_captionBar(m_options.officialSite, *this, m_tabs),
       m_bottomBar(m_options.officialSite, [this] { HideOrMinimise(); }) {}
 

@@ -40,6 +40,7 @@ CBrowserDialogBase::CBrowserDialogBase(CWebContext& context, IBrowserHost* mainD
     : m_context(context), m_pMainDlg(mainDlg), m_pLogin(login) {}
 
 CBrowserDialogBase::~CBrowserDialogBase() {
+  if (m_webView) m_context.SetDownloadHandler(m_webView, {});
   m_connections.clear();
 }
 
@@ -72,6 +73,7 @@ bool CBrowserDialogBase::OnInitDialog() {
   connect(m_webView, "button-release-event", G_CALLBACK(OnButtonRelease));
   connect(m_webView, "create", G_CALLBACK(OnCreate));
   connect(m_webView, "script-dialog", G_CALLBACK(OnScriptDialog));
+  connect(m_webView, "permission-request", G_CALLBACK(OnPermissionRequest));
   connect(m_webView, "authenticate", G_CALLBACK(OnAuthenticate));
   connect(m_webView, "print", G_CALLBACK(OnPrint));
   connect(m_webView, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated));
@@ -81,6 +83,11 @@ bool CBrowserDialogBase::OnInitDialog() {
 
   m_noticeView = std::make_unique<CPageNotice>(GTK_OVERLAY(m_root.get()), [this] { Refresh(); });
   m_scriptBox = std::make_unique<CPageScriptBox>(GTK_OVERLAY(m_root.get()), GTK_WIDGET(m_webView));
+  m_downloads = std::make_unique<CPageDownloads>(GTK_OVERLAY(m_root.get()), m_context.AskSavePath());
+  m_context.SetDownloadHandler(m_webView, [this](WebKitDownload* download) { m_downloads->Start(download); });
+  m_notifications = std::make_unique<CPageNotifications>(m_webView, m_context.DesktopNotifications(), [this] {
+    if (m_pMainDlg && !m_closed) m_pMainDlg->ShowPage(this);
+  });
   return true;
 }
 
@@ -538,6 +545,41 @@ void CBrowserDialogBase::ShowScriptDialog(WebKitScriptDialog* dialog) {
                         webkit_script_dialog_prompt_set_text(held.get(), answer.text->c_str());
                       }
                     });
+}
+
+// Other permissions keep the engine's own answer.
+gboolean CBrowserDialogBase::OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) {
+  if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return FALSE;
+  static_cast<CBrowserDialogBase*>(self)->AskNotificationPermission(request);
+  return TRUE;
+}
+
+// A site may show notifications once the user allowed it, asked once for
+// each site. Only trusted documents may ask; the engine does not say which
+// frame asks, so the page's top document answers for it.
+void CBrowserDialogBase::AskNotificationPermission(WebKitPermissionRequest* request) {
+  const std::string uri = UriOf(m_webView);
+  const std::optional<std::string> site = CTrustedOrigins::OriginOf(uri);
+  if (!site || !m_context.TrustedOrigins().Contains(uri) || m_closed) {
+    g_message("Notifications refused to \"%s\": not a trusted page", uri.c_str());
+    return webkit_permission_request_deny(request);
+  }
+  if (const std::optional<bool> allowed = m_context.NotificationPermission().For(*site)) {
+    return *allowed ? webkit_permission_request_allow(request) : webkit_permission_request_deny(request);
+  }
+  // One question at a time; a page asking again meanwhile is refused.
+  if (m_permissionBox.IsUp()) return webkit_permission_request_deny(request);
+  // A request dropped unanswered (the page went) is refused by the engine.
+  const CGObjectRef<WebKitPermissionRequest> held = CGObjectRef<WebKitPermissionRequest>::Retain(request);
+  CNotificationPermission& permission = m_context.NotificationPermission();
+  m_permissionBox = MessageBox::Ask(
+      OwnerOf(GTK_WIDGET(m_webView)), *site + " 想要向您发送通知", MessageBox::Buttons::AllowDeny,
+      MessageBox::Icon::Question, [held, site = *site, &permission](MessageBox::Answer answer) {
+        if (answer == MessageBox::Answer::Closed) return webkit_permission_request_deny(held.get());
+        const bool allowed = answer == MessageBox::Answer::Yes;
+        permission.Remember(site, allowed);
+        allowed ? webkit_permission_request_allow(held.get()) : webkit_permission_request_deny(held.get());
+      });
 }
 
 gboolean CBrowserDialogBase::OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer) {

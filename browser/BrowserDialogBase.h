@@ -11,8 +11,11 @@
 
 #include "BrowserHost.h"
 #include "MainLoopSource.h"
+#include "ModalDialog.h"
 #include "OwnedWidget.h"
+#include "PageDownloads.h"
 #include "PageNotice.h"
+#include "PageNotifications.h"
 #include "PageScriptBox.h"
 #include "PopupAllowance.h"
 #include "ScriptDialogGate.h"
@@ -23,7 +26,9 @@ class CWebContext;
 // A window that shows one web page (the home page or a game) in a web view.
 // It answers the engine's questions the way the program wants (no context
 // menu, the page's alerts in a box over the page alone, new windows
-// in the default browser, Ctrl+N and Ctrl+F swallowed), and reports the
+// in the default browser, Ctrl+N and Ctrl+F swallowed, downloads saved only
+// where the user chooses, notifications only for sites the user allowed),
+// and reports the
 // progress of its top-level document and that document's title to the main
 // window through m_pMainDlg, from the engine's own load and title
 // notifications, which no script can fake, and its script's logins to
@@ -83,6 +88,9 @@ class CBrowserDialogBase {
   enum class Notice { None, Crashed, LoadFailed };
   Notice ShownNotice() const { return m_notice; }
 
+  // The page's downloads; null before Create.
+  const CPageDownloads* Downloads() const { return m_downloads.get(); }
+
  protected:
   virtual bool OnInitDialog();
 
@@ -97,6 +105,7 @@ class CBrowserDialogBase {
   void EndLoad();
   void ShowNotice(Notice notice, const std::string& headline, const std::string& reason);
   void ShowScriptDialog(WebKitScriptDialog* dialog);
+  void AskNotificationPermission(WebKitPermissionRequest* request);
   void StartLoadBound();
   void ContinueClosing();
   void FinishClosing();
@@ -119,6 +128,7 @@ class CBrowserDialogBase {
   void OpenWindow(const char* uri);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+  static gboolean OnPermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer);
   static gboolean OnAuthenticate(WebKitWebView*, WebKitAuthenticationRequest*, gpointer);
   static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer);
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
@@ -133,6 +143,8 @@ class CBrowserDialogBase {
   COwnedWidget m_root;  // The page's window: an overlay.
   WebKitWebView* m_webView = nullptr;  // Owned by m_root.
   std::unique_ptr<CPageNotice> m_noticeView;  // Its widget is owned by m_root.
+  std::unique_ptr<CPageDownloads> m_downloads;  // Its widgets are owned by m_root.
+  std::unique_ptr<CPageNotifications> m_notifications;
   Notice m_notice = Notice::None;
 
   // The top-level document the page was asked for last (by Navigate, a
@@ -171,4 +183,7 @@ class CBrowserDialogBase {
   // waits for it, so there is at most one up. Its widgets are owned by
   // m_root.
   std::unique_ptr<CPageScriptBox> m_scriptBox;
+  // The question whether the page's site may show notifications, while
+  // it is up.
+  CModalDialog m_permissionBox;
 };

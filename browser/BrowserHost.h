@@ -22,6 +22,9 @@ class IBrowserHost {
   // requestFullscreen), or left it; entering answers whether the page may
   // (only the page shown may).
   virtual bool OnPageFullScreen(CBrowserDialogBase* page, bool fullScreen) = 0;
+  // The user asked for the page from outside the program (a click on one
+  // of its notifications): the program comes up with the page shown.
+  virtual void ShowPage(CBrowserDialogBase* page) = 0;
 
  protected:
   ~IBrowserHost() = default;

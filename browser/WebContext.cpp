@@ -67,14 +67,9 @@ CWebContext::CWebContext(const CTrustedOrigins& trustedOrigins, const std::strin
   // its script interface, under its own cover, or read what it serves.
   webkit_security_manager_register_uri_scheme_as_display_isolated(security, kPortalScheme);
 
-  // Pages cannot save files: a response the engine would download is
-  // dropped.
-  g_signal_connect(m_context.get(), "download-started",
-                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
-                     g_message("A page's download was refused");
-                     webkit_download_cancel(download);
-                   }),
-                   nullptr);
+  g_signal_connect(m_context.get(), "download-started", G_CALLBACK(OnDownloadStarted), this);
+  g_signal_connect(m_context.get(), "initialize-notification-permissions",
+                   G_CALLBACK(OnInitializeNotificationPermissions), this);
 
   m_settings = CGObjectRef<WebKitSettings>::Adopt(webkit_settings_new());
   // Window requests go to the default browser (see the page), and only
@@ -126,6 +121,44 @@ bool CWebContext::IsPageAddress(const std::string& address) {
 
 CWebContext::~CWebContext() {
   g_signal_handlers_disconnect_by_data(m_context.get(), this);
+}
+
+void CWebContext::SetDownloadHandler(WebKitWebView* view, DownloadHandler handler) {
+  if (handler) {
+    m_downloadHandlers[view] = std::move(handler);
+  } else {
+    m_downloadHandlers.erase(view);
+  }
+}
+
+void CWebContext::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+  auto* self = static_cast<CWebContext*>(data);
+  const auto handler = self->m_downloadHandlers.find(webkit_download_get_web_view(download));
+  if (handler == self->m_downloadHandlers.end()) {
+    // Left alone, the engine would save it on its own.
+    g_message("A download of no page was refused");
+    webkit_download_cancel(download);
+    return;
+  }
+  handler->second(download);
+}
+
+// A page sees the answers its site gave in earlier runs at once, as
+// Notification.permission.
+void CWebContext::OnInitializeNotificationPermissions(WebKitWebContext* context, gpointer data) {
+  GList* allowed = nullptr;
+  GList* denied = nullptr;
+  for (const auto& [site, answer] : static_cast<CWebContext*>(data)->m_notificationPermission.All()) {
+    WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(site.c_str());
+    if (answer) {
+      allowed = g_list_prepend(allowed, origin);
+    } else {
+      denied = g_list_prepend(denied, origin);
+    }
+  }
+  webkit_web_context_initialize_notification_permissions(context, allowed, denied);
+  g_list_free_full(allowed, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
+  g_list_free_full(denied, reinterpret_cast<GDestroyNotify>(webkit_security_origin_unref));
 }
 
 void CWebContext::OnInitializeWebExtensions(WebKitWebContext* context, gpointer self) {

@@ -2,14 +2,19 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "CompositingPolicy.h"
+#include "DesktopNotifications.h"
 #include "GObjectRef.h"
 #include "GameAddress.h"
+#include "NotificationPermission.h"
 #include "ProfileRelayServer.h"
 #include "ProfileStore.h"
+#include "SaveFileChooser.h"
 #include "SiteZoom.h"
 #include "TrustedOrigins.h"
 #include "WebProcessLimits.h"
@@ -38,6 +43,11 @@ class CWebContext {
   WebKitSettings* Settings() const { return m_settings.get(); }
   // Each site's zoom, remembered in the profile.
   CSiteZoom& SiteZoom() { return m_siteZoom; }
+  // Each site's answer to whether it may show notifications, remembered in
+  // the profile ...
+  CNotificationPermission& NotificationPermission() { return m_notificationPermission; }
+  // ... and the desktop that shows them.
+  CDesktopNotifications& DesktopNotifications() { return m_desktopNotifications; }
   // What every page may do without asking: games play sound from the
   // start.
   WebKitWebsitePolicies* WebsitePolicies() const { return m_policies.get(); }
@@ -47,6 +57,16 @@ class CWebContext {
   unsigned ResponseBoundMs() const { return m_responseBoundMs; }
   void SetResponseBoundMs(unsigned milliseconds) { m_responseBoundMs = milliseconds; }
   const CTrustedOrigins& TrustedOrigins() const { return m_trustedOrigins; }
+
+  // A download goes to the page whose view started it: handler hears of
+  // each download of view (an empty handler forgets the view). A download
+  // no page takes is cancelled.
+  using DownloadHandler = std::function<void(WebKitDownload*)>;
+  void SetDownloadHandler(WebKitWebView* view, DownloadHandler handler);
+  // How a download's place is chosen: the desktop's file chooser. Tests
+  // answer it without a person.
+  const SaveFileChooser::Ask& AskSavePath() const { return m_askSavePath; }
+  void SetAskSavePath(SaveFileChooser::Ask ask) { m_askSavePath = std::move(ask); }
 
   // Whether the program shows address (one written without a scheme taken
   // as http) in a page: http, https and the demo portal's scheme only.
@@ -62,12 +82,16 @@ class CWebContext {
   void AddToSandbox(const std::string& folder, Access access);
   static void OnInitializeWebExtensions(WebKitWebContext* context, gpointer self);
   static void OnPortalRequest(WebKitURISchemeRequest* request, gpointer self);
+  static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
+  static void OnInitializeNotificationPermissions(WebKitWebContext* context, gpointer self);
 
   CTrustedOrigins m_trustedOrigins;
   CProfileStore m_profile{CProfileStore::DefaultPath()};
   CSiteZoom m_siteZoom{m_profile};
   // Writes and reads for the pages whose sandbox keeps them from the file.
   CProfileRelayServer m_profileRelay{CProfileStore::DefaultPath(), g_get_user_runtime_dir()};
+  CNotificationPermission m_notificationPermission{m_profile};
+  CDesktopNotifications m_desktopNotifications;
   CGObjectRef<WebKitWebsiteDataManager> m_dataManager;
   CGObjectRef<WebKitWebContext> m_context;
   CGObjectRef<WebKitSettings> m_settings;
@@ -76,4 +100,6 @@ class CWebContext {
                                                                                           nullptr));
   std::unique_ptr<CCompositingPolicy> m_compositing;
   unsigned m_responseBoundMs = 30 * 1000;
+  std::map<WebKitWebView*, DownloadHandler> m_downloadHandlers;
+  SaveFileChooser::Ask m_askSavePath = SaveFileChooser::Show;
 };

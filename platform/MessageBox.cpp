@@ -13,7 +13,7 @@ struct CButton {
 
 Icon IconFor(Icon icon, Buttons buttons) {
   if (icon != Icon::None) return icon;
-  return buttons == Buttons::YesNo ? Icon::Question : Icon::Warning;
+  return buttons == Buttons::YesNo || buttons == Buttons::AllowDeny ? Icon::Question : Icon::Warning;
 }
 
 GtkMessageType MessageTypeOf(Icon icon) {
@@ -137,6 +137,9 @@ CModalDialog Ask(GtkWindow* owner, const std::string& text, Buttons buttons, Ico
       break;
     case Buttons::YesNo:
       dialog = NewBox(owner, text, kind, {{"是", GTK_RESPONSE_YES}, {"否", GTK_RESPONSE_NO}});
+      break;
+    case Buttons::AllowDeny:
+      dialog = NewBox(owner, text, kind, {{"允许", GTK_RESPONSE_YES}, {"禁止", GTK_RESPONSE_NO}});
       break;
   }
   return Open(dialog, nullptr, [answered = std::move(answered)](const CReply& reply) {

@@ -18,10 +18,11 @@ namespace MessageBox {
 
 // None leaves the icon to the box, as the usual message box does: the
 // exclamation mark on an OK or OK/Cancel box, the question mark on a
-// Yes/No box.
+// Yes/No or Allow/Deny box.
 enum class Icon { None, Error, Question, Warning };
-// 确定; 确定 and 取消; 是 and 否. The first button is the default.
-enum class Buttons { Ok, OkCancel, YesNo };
+// 确定; 确定 and 取消; 是 and 否; 允许 and 禁止 (answered Yes and No). The
+// first button is the default.
+enum class Buttons { Ok, OkCancel, YesNo, AllowDeny };
 // Closed: the box went unanswered (Esc, the window's close button, its
 // owner destroyed).
 enum class Answer { Ok, Cancel, Yes, No, Closed };

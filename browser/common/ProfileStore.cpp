@@ -300,6 +300,27 @@ std::string CProfileStore::GetString(const std::string& section, const std::stri
   return FindString(section, name).value_or(def);
 }
 
+std::vector<std::pair<std::string, int32_t>> CProfileStore::IntsIn(const std::string& section) {
+  std::vector<std::pair<std::string, int32_t>> values;
+  if (!Open(Access::Read, nullptr)) return values;
+  sqlite3_stmt* list = nullptr;
+  if (sqlite3_prepare_v2(m_db, "SELECT name, int_value FROM profile_value WHERE section_key = ?1 AND kind = ?2", -1,
+                         &list, nullptr) != SQLITE_OK) {
+    Failed("read", sqlite3_errmsg(m_db));
+    return values;
+  }
+  BindText(list, 1, CaseKey(section));
+  sqlite3_bind_int(list, 2, static_cast<int>(Kind::Integer));
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(list)) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
+    values.emplace_back(name ? name : "", sqlite3_column_int(list, 1));
+  }
+  if (step != SQLITE_DONE) Failed("read", sqlite3_errmsg(m_db));
+  sqlite3_finalize(list);
+  return values;
+}
+
 std::optional<std::string> CProfileStore::FindString(const std::string& section, const std::string& name) {
   std::optional<std::string> result;
   if (Find(section, name, Kind::String)) {

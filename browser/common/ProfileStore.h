@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ProfileValues.h"
 #include "WalCheckpointer.h"
@@ -65,6 +67,9 @@ class CProfileStore : public IProfileValues {
   // The stored string, or nothing when the name is missing or holds an
   // integer (an empty string is a value).
   std::optional<std::string> FindString(const std::string& section, const std::string& name);
+  // Every integer of section, by name as first written; names holding
+  // strings are left out.
+  std::vector<std::pair<std::string, int32_t>> IntsIn(const std::string& section);
   // Whether the store's file exists: nothing was ever stored where it does
   // not, and a read would create it.
   bool Exists() const;

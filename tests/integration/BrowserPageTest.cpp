@@ -602,27 +602,6 @@ TEST_F(BrowserPageTest, ABoxGoesWithItsPagesNextLoadAndWithItsClose) {
   EXPECT_TRUE(RunUntil([&] { return closed; }, 5000));
 }
 
-TEST_F(BrowserPageTest, PagesCannotSaveFiles) {
-  m_server.AddPage("/file", "secret contents", "application/octet-stream",
-                   {{"Content-Disposition", "attachment; filename=planted.sh"}});
-  m_server.AddPage("/page", "<title>Page</title><a id='d' href='/file' download>get</a>");
-  CBrowserDialogBase& page = AddPage();
-  page.Navigate(m_server.Url("/page"));
-  ASSERT_TRUE(WaitFor(page, "title:Page"));
-  RunScript(page.GetWebView(), "document.getElementById('d').click(); 0");
-  page.Navigate(m_server.Url("/file"));
-  ASSERT_TRUE(RunUntil([&] { return m_server.RequestCount("/file") >= 1; }));
-  RunFor(1000);
-  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  for (const std::string& folder : {std::string(downloads ? downloads : ""), TestEnvironment::Home() + "/Downloads",
-                                    TestEnvironment::Home()}) {
-    EXPECT_FALSE(g_file_test((folder + "/planted.sh").c_str(), G_FILE_TEST_EXISTS)) << folder;
-  }
-  // The page stays as it was.
-  EXPECT_EQ(page.ShownNotice(), Notice::None);
-  EXPECT_EQ(m_host.EventsOf(&page).back(), "title:Page");
-}
-
 TEST_F(BrowserPageTest, AKilledWebProcessShowsANoticeThatReloadsThePage) {
   m_server.AddPage("/a", "<title>A</title>");
   m_server.AddPage("/b", "<title>B</title>");

@@ -12,6 +12,7 @@
 #include "GameTabs.h"
 #include "MainLoop.h"
 #include "MessageBoxAnswerer.h"
+#include "NotificationService.h"
 #include "PageFixture.h"
 #include "SoundOutput.h"
 #include "ToolbarDelegate.h"
@@ -48,7 +49,8 @@ class GameTabsTest : public CPageFixture {
                               [this](bool fullScreen) {
                                 m_fullScreenReports.push_back(fullScreen);
                                 return true;
-                              }});
+                              },
+                              [this] { ++m_programShown; }});
     m_tabs->OpenHome(m_server.Url("/portal"), m_area, CRect{0, 0, 800, 600});
     gtk_widget_show(m_window.get());
   }
@@ -71,6 +73,7 @@ class GameTabsTest : public CPageFixture {
   CSoundOutput m_sound;
   CQuietWindow m_quiet;
   int m_changes = 0;
+  int m_programShown = 0;
   std::vector<bool> m_fullScreenReports;
   std::unique_ptr<CGameTabs> m_tabs;
 };
@@ -250,5 +253,28 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         LeaveCase{"NeverLetsGo", "addEventListener('beforeunload', () => { for (;;) {} });", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A click on a game's notification brings the program up with that game's
+// tab shown.
+TEST_F(GameTabsTest, ANotificationsClickShowsItsGamesTab) {
+  CNotificationService service;
+  ASSERT_TRUE(RunUntil([&] { return service.Owned(); }));
+  m_tabs->OpenGame(Key(1));
+  m_tabs->OpenGame(Key(2));
+  ASSERT_TRUE(RunUntil([&] { return Text(1) == "Game 1"; }));
+  WebKitWebView* game = m_tabs->Model().At(1).page->GetWebView();
+  {
+    CMessageBoxAnswerer answerer({GTK_RESPONSE_YES});
+    RunScript(game, "Notification.requestPermission().then(() => new Notification('Your turn')); 0");
+    ASSERT_TRUE(RunUntil([&] { return service.Shown().size() == 1; })) << "nothing reached the desktop";
+  }
+  EXPECT_EQ(m_tabs->Model().GetCurrentTab(), 2);
+  EXPECT_EQ(m_programShown, 0);
+
+  service.Click(service.Shown()[0].id);
+  EXPECT_TRUE(RunUntil([&] { return m_tabs->Model().GetCurrentTab() == 1; })) << "the game's tab was not shown";
+  EXPECT_EQ(Shown(), std::vector<int>{1});
+  EXPECT_EQ(m_programShown, 1);
+}
 
 }  // namespace

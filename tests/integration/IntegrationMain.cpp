@@ -1,6 +1,7 @@
 // Every integration test process gets a HOME and XDG folders of its own, a
-// default browser that only writes down what it was asked to open, and the
-// program's name as its application name, as the program's main gives it.
+// default browser (and file manager) that only writes down what it was
+// asked to open, and the program's name as its application name, as the
+// program's main gives it.
 
 #include <gtest/gtest.h>
 #include <glib/gstdio.h>
@@ -21,11 +22,12 @@ void InstallRecordingBrowser() {
   g_chmod(script.c_str(), 0755);
   WriteFile(applications + "/orvane-test-browser.desktop",
             "[Desktop Entry]\nType=Application\nName=Recording browser\nExec=" + script +
-                " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+                " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;inode/directory;\n");
   WriteFile(*g_home / "config/mimeapps.list",
             "[Default Applications]\n"
             "x-scheme-handler/http=orvane-test-browser.desktop\n"
-            "x-scheme-handler/https=orvane-test-browser.desktop\n");
+            "x-scheme-handler/https=orvane-test-browser.desktop\n"
+            "inode/directory=orvane-test-browser.desktop\n");
 }
 
 }  // namespace

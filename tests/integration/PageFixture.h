@@ -35,6 +35,8 @@ class CRecordingHost : public IBrowserHost, public ILoginHost {
     return allowFullScreen;
   }
 
+  void ShowPage(CBrowserDialogBase* page) override { m_events.push_back({page, "show page"}); }
+
   // Whether pages may enter their own full screen.
   bool allowFullScreen = true;
 

@@ -22,6 +22,7 @@ CTestServer::CTestServer(int port) {
 }
 
 CTestServer::~CTestServer() {
+  for (SoupServerMessage* message : m_stalled) g_object_unref(message);
   soup_server_disconnect(m_server);
   g_object_unref(m_server);
 }
@@ -29,7 +30,7 @@ CTestServer::~CTestServer() {
 void CTestServer::AddPage(const std::string& path, const std::string& body, const std::string& contentType,
                           const std::map<std::string, std::string>& headers) {
   const Page& before = m_pages[path];
-  m_pages[path] = Page{body, contentType, headers, before.delayMs, before.status, before.headersOnly};
+  m_pages[path] = Page{body, contentType, headers, before.delayMs, before.status, before.headersOnly, before.stalled};
 }
 
 std::string CTestServer::Url(const std::string& path) const {
@@ -67,6 +68,14 @@ void CTestServer::OnRequest(SoupServer*, SoupServerMessage* message, const char*
   SoupMessageHeaders* responseHeaders = soup_server_message_get_response_headers(message);
   for (const auto& [name, value] : page.headers) soup_message_headers_append(responseHeaders, name.c_str(), value.c_str());
   soup_server_message_set_status(message, page.status, nullptr);
+  if (page.stalled) {
+    soup_message_headers_set_content_type(responseHeaders, page.contentType.c_str(), nullptr);
+    soup_message_headers_set_content_length(responseHeaders, static_cast<goffset>(2 * page.body.size()));
+    soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, page.body.data(),
+                             page.body.size());
+    self->m_stalled.push_back(SOUP_SERVER_MESSAGE(g_object_ref(message)));
+    return;
+  }
   if (page.headersOnly) {
     // Sent in chunks, none of which ever comes.
     soup_message_headers_set_content_type(responseHeaders, page.contentType.c_str(), nullptr);
@@ -84,4 +93,14 @@ void CTestServer::OnRequest(SoupServer*, SoupServerMessage* message, const char*
       return G_SOURCE_REMOVE;
     }, message);
   }
+}
+
+void CTestServer::CutStalled() {
+  for (SoupServerMessage* message : m_stalled) {
+    GIOStream* connection = soup_server_message_steal_connection(message);
+    g_io_stream_close(connection, nullptr, nullptr);
+    g_object_unref(connection);
+    g_object_unref(message);
+  }
+  m_stalled.clear();
 }

@@ -33,6 +33,12 @@ class CTestServer {
   // Answers requests for path with the status and headers only: the body
   // never comes.
   void SetHeadersOnly(const std::string& path, bool headersOnly) { m_pages[path].headersOnly = headersOnly; }
+  // Answers requests for path with the status, the headers and the body,
+  // announced as half of the answer, whose other half never comes.
+  void SetStalled(const std::string& path, bool stalled) { m_pages[path].stalled = stalled; }
+  // Closes the connections of the stalled answers, as a server that goes
+  // away does.
+  void CutStalled();
 
   // "http://127.0.0.1:PORT" + path.
   std::string Url(const std::string& path) const;
@@ -51,6 +57,7 @@ class CTestServer {
     int delayMs = 0;
     unsigned status = 200;
     bool headersOnly = false;
+    bool stalled = false;
   };
   static void OnRequest(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
 
@@ -58,4 +65,5 @@ class CTestServer {
   int m_port = 0;
   std::map<std::string, Page> m_pages;
   std::vector<Request> m_requests;
+  std::vector<SoupServerMessage*> m_stalled;  // Owned.
 };

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <set>
@@ -81,6 +82,19 @@ TEST_F(ProfileStoreTest, IntegersAndStringsAreKeptApart) {
   store.WriteInt("Default", "v", 34);
   EXPECT_EQ(store.GetString("Default", "v", ""), "");
   EXPECT_EQ(store.GetInt("Default", "v", 0), 34);
+}
+
+TEST_F(ProfileStoreTest, ASectionsIntegersAreListedByTheirFirstWrittenNames) {
+  CProfileStore store(Path());
+  EXPECT_TRUE(store.IntsIn("Sites").empty());
+  store.WriteInt("Sites", "http://a.example", 1);
+  store.WriteInt("SITES", "HTTP://B.example", 0);
+  store.WriteInt("sites", "http://b.EXAMPLE", 7);
+  store.WriteString("Sites", "text", "left out");
+  store.WriteInt("Other", "http://c.example", 1);
+  auto listed = store.IntsIn("sites");
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::pair<std::string, int32_t>>{{"HTTP://B.example", 7}, {"http://a.example", 1}}));
 }
 
 TEST_F(ProfileStoreTest, PageGivenNamesAreOnlyData) {
