@@ -219,6 +219,9 @@ void CCaptionBar::SetRestoreLook(bool restoreLook) {
 }
 
 void CCaptionBar::OnCommand(int id) {
+  // The click was a button's (or a menu's): it is no first half of a
+  // double press on the bar, however soon the next press comes.
+  m_doublePress = CDoublePress();
   switch (id) {
     case kIdMenu:
       ShowSystemMenu();

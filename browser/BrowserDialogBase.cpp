@@ -7,6 +7,7 @@
 #include "DefaultBrowser.h"
 #include "DialogTemplates.h"
 #include "LoadFailure.h"
+#include "MessageBox.h"
 #include "MessageNames.h"
 #include "WebContext.h"
 
@@ -14,6 +15,12 @@ namespace {
 
 // The script world the program's own scripts run in.
 constexpr const char* kProgramWorld = "orvane";
+
+// The window a page's questions belong to.
+GtkWindow* OwnerOf(GtkWidget* widget) {
+  GtkWidget* top = gtk_widget_get_toplevel(widget);
+  return gtk_widget_is_toplevel(top) && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr;
+}
 
 std::string UriOf(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);

@@ -69,7 +69,8 @@ TEST_F(ShellKeysTest, CtrlWithPlusMinusAndZeroZoomThePageShownAndItsSiteKeepsIt)
   OpenGame("/g2");
   EXPECT_TRUE(RunUntil([&] { return Zoom() == 125; })) << "the same site: " << Zoom();
   m_dlg->Tabs().OpenGame("");
-  EXPECT_EQ(Zoom(), 125) << "the portal is served by the same site here";
+  // Once its document is there (a loaded machine may still be loading it).
+  EXPECT_TRUE(RunUntil([&] { return Zoom() == 125; })) << "the portal is served by the same site here";
   CTestServer elsewhere;
   elsewhere.AddPage("/g3", "<title>g3</title>");
   m_dlg->Tabs().OpenGame(elsewhere.Url("/g3"));
