@@ -90,11 +90,11 @@ bool CWebBrowserDlg::OnInitDialog() {
   const CRect workArea = Screen::PrimaryWorkArea();
   const CRect first = MainWindowLayout::InitialRect(screen, workArea);
   gtk_window_set_default_size(window, first.width, first.height);
-  gtk_window_move(window, first.x, first.y);
   // Marked as the user's own choice, so the window manager neither pulls the
   // window elsewhere nor shrinks it. It can be made no smaller than its
   // first size (or the work area) and no larger than the screen.
   WindowPlacement::SetSizeLimits(window, MainWindowLayout::MinimumSize(workArea), CPoint{screen.width, screen.height});
+  WindowPlacement::Set(window, first);
 
   constexpr int border = CMainWindowFrame::kBorder;
   const CRect client{0, 0, first.width - 2 * border, first.height - 2 * border};

@@ -56,40 +56,58 @@ void SendMoveResize(GdkWindow* gdkWindow, const CRect& rect) {
   XFlush(display);
 }
 
+// What the program keeps of each window it places.
+//
 // GTK asks the window manager for its own idea of the window's size and
 // place again at its next layout (the hints changed), and that request can
 // land after the program's own, at any time on a loaded machine. For a
 // short while after a placement, every report of the window elsewhere
 // sends the placement again, so the last word is the program's.
-struct Insisting {
-  CRect rect;
-  gint64 until = 0;
+//
+// While the window manager takes a window in (after a show, before its
+// frame is mapped) the X server has the window inside a frame that is not
+// yet where it goes; the window's place is then the last one asked for or
+// reported.
+struct Record {
+  CRect insistOn;
+  gint64 insistUntil = 0;
   int resends = 0;
+  CPoint lastKnown;
+  bool known = false;
 };
-constexpr const char* kInsistingKey = "orvane-insisting-placement";
+constexpr const char* kRecordKey = "orvane-placement-record";
 constexpr gint64 kInsistMicroseconds = 2 * 1000 * 1000;
 constexpr int kMaxResends = 10;
 
-gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer) {
-  auto* insisting = static_cast<Insisting*>(g_object_get_data(G_OBJECT(widget), kInsistingKey));
-  if (!insisting || g_get_monotonic_time() > insisting->until || insisting->resends >= kMaxResends) return FALSE;
-  const CRect now{event->x, event->y, event->width, event->height};
-  if (now == insisting->rect) return FALSE;
+gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
+  auto* record = static_cast<Record*>(data);
+  record->lastKnown = CPoint{event->x, event->y};
+  record->known = true;
+  if (g_get_monotonic_time() > record->insistUntil || record->resends >= kMaxResends) return FALSE;
+  if (CRect{event->x, event->y, event->width, event->height} == record->insistOn) return FALSE;
   if (GdkWindow* gdkWindow = gtk_widget_get_window(widget)) {
-    ++insisting->resends;
-    SendMoveResize(gdkWindow, insisting->rect);
+    ++record->resends;
+    SendMoveResize(gdkWindow, record->insistOn);
   }
   return FALSE;
 }
 
-void Insist(GtkWindow* window, const CRect& rect) {
-  auto* insisting = static_cast<Insisting*>(g_object_get_data(G_OBJECT(window), kInsistingKey));
-  if (!insisting) {
-    insisting = new Insisting;
-    g_object_set_data_full(G_OBJECT(window), kInsistingKey, insisting, [](gpointer p) { delete static_cast<Insisting*>(p); });
-    g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), nullptr);
+Record* RecordOf(GtkWindow* window) {
+  auto* record = static_cast<Record*>(g_object_get_data(G_OBJECT(window), kRecordKey));
+  if (!record) {
+    record = new Record;
+    g_object_set_data_full(G_OBJECT(window), kRecordKey, record, [](gpointer p) { delete static_cast<Record*>(p); });
+    g_signal_connect(window, "configure-event", G_CALLBACK(OnConfigure), record);
   }
-  *insisting = Insisting{rect, g_get_monotonic_time() + kInsistMicroseconds, 0};
+  return record;
+}
+
+bool Viewable(GtkWindow* window) {
+  GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!gdkWindow) return false;
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(GDK_WINDOW_XDISPLAY(gdkWindow), GDK_WINDOW_XID(gdkWindow), &attributes) &&
+         attributes.map_state == IsViewable;
 }
 
 // A Wayland compositor places windows itself and never tells a client
@@ -108,8 +126,15 @@ void SetSizeLimits(GtkWindow* window, CPoint minimum, CPoint maximum) {
 
 CRect Get(GtkWindow* window) {
   CRect r;
-  if (OnX11(window)) gtk_window_get_position(window, &r.x, &r.y);
   gtk_window_get_size(window, &r.width, &r.height);
+  if (!OnX11(window)) return r;
+  const Record* record = RecordOf(window);
+  if (record->known && !Viewable(window)) {
+    r.x = record->lastKnown.x;
+    r.y = record->lastKnown.y;
+  } else {
+    gtk_window_get_position(window, &r.x, &r.y);
+  }
   return r;
 }
 
@@ -121,6 +146,9 @@ void Set(GtkWindow* window, const CRect& rect) {
   // it must be this size.
   gtk_window_resize(window, rect.width, rect.height);
   if (!OnX11(window)) return;
+  Record* record = RecordOf(window);
+  record->lastKnown = CPoint{rect.x, rect.y};
+  record->known = true;
   GdkWindow* gdkWindow = gtk_widget_get_window(GTK_WIDGET(window));
   GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
   const bool viaWindowManager = gdkWindow && gtk_widget_get_mapped(GTK_WIDGET(window)) &&
@@ -131,7 +159,9 @@ void Set(GtkWindow* window, const CRect& rect) {
     return;
   }
   SendMoveResize(gdkWindow, rect);
-  Insist(window, rect);
+  record->insistOn = rect;
+  record->insistUntil = g_get_monotonic_time() + kInsistMicroseconds;
+  record->resends = 0;
 }
 
 }  // namespace WindowPlacement
