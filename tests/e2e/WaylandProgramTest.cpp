@@ -349,4 +349,36 @@ TEST_F(WaylandProgramTest, TheWindowMaximisesRestoresAndAGameTakesTheWholeScreen
   EXPECT_EQ(EndsWithStatus(*program), 0) << program->Output();
 }
 
+// A game's alert comes up over its page, drawn inside the main window as
+// on X11, and takes the keys: Enter answers it and the game goes on.
+TEST_F(WaylandProgramTest, AGamesAlertComesUpOverItsPageAndEnterAnswersIt) {
+  const CPixelSurface::Pixel light = Opaque(0xf0, 0xc0, 0x40), answered = Opaque(0x20, 0xa0, 0x20);
+  m_server.AddPage("/portal", "<title>Portal</title><script>external.OnOpenNewGame(location.origin + '/game');</script>");
+  m_server.AddPage("/game", "<title>Game</title><body style='margin:0;height:100vh;background:#f0c040'><script>"
+                            "onclick = () => { alert('游戏暂停'); document.body.style.background = '#20a020'; };"
+                            "</script>");
+  auto program = Start();
+  const CRect window = WaitForWindow(light);
+  ASSERT_GT(window.width, 0) << program->Output();
+  // A corner of the page, away from the box in its middle.
+  const CPoint corner{window.x + 40, window.y + window.height - 80};
+  const CPoint middle{window.x + window.width / 2, window.y + window.height / 2};
+
+  m_desktop->Click(CPoint{corner.x + 20, corner.y});
+  EXPECT_TRUE(RunUntil([&] {
+    const auto shot = Screenshot("box");
+    // The page dimmed all over, the box in its middle.
+    return shot->Width() > 0 && !(shot->At(corner.x, corner.y) == light) &&
+           !(shot->At(corner.x, corner.y) == answered) && !(shot->At(middle.x, middle.y) == light);
+  })) << "no box over the page";
+  EXPECT_EQ(m_server.RequestCount("/game"), 1);
+
+  m_desktop->PressKey("Return");
+  EXPECT_TRUE(RunUntil([&] {
+    const auto shot = Screenshot("answered");
+    return shot->Width() > 0 && shot->At(corner.x, corner.y) == answered && shot->At(middle.x, middle.y) == answered;
+  })) << "the box did not take Enter";
+  EXPECT_EQ(EndsWithStatus(*program), 0) << program->Output();
+}
+
 }  // namespace
