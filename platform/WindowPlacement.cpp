@@ -66,8 +66,8 @@ void SendMoveResize(GdkWindow* gdkWindow, const CRect& rect) {
 //
 // While the window manager takes a window in (after a show, before its
 // frame is mapped) the X server has the window inside a frame that is not
-// yet where it goes; the window's place is then the last one asked for or
-// reported.
+// yet where it goes. While the window is not viewable (being taken in,
+// minimised), its place is the last one asked for or reported.
 struct Record {
   CRect insistOn;
   gint64 insistUntil = 0;
